@@ -17,8 +17,6 @@ namespace {
 const QChar RefSentinel(0xFDD0);
 const QString NbspReference = QStringLiteral("&#0160;");
 
-const unsigned FragmentParseFlags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment
-    | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype;
 
 QString ToReferenceSentinels(const QString &Text)
 {
@@ -315,9 +313,17 @@ void TXmlDocument::setEncoding(const QString &Value)
 
 namespace GlossmillXml {
 
-QString ToQ(const char *Utf8)
+QString ToQ(const char *Utf8, qsizetype Size)
 {
-    return QString::fromUtf8(Utf8);
+    if (Size < 0)
+        Size = qsizetype(std::strlen(Utf8));
+    // Qt's conversion drops a byte-order mark at the start.
+    qsizetype marks = 0;
+    while (Size - 3 * marks >= 3 && std::memcmp(Utf8 + 3 * marks, "\xEF\xBB\xBF", 3) == 0)
+        ++marks;
+    if (!marks)
+        return QString::fromUtf8(Utf8, Size);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(Utf8 + 3 * marks, Size - 3 * marks);
 }
 
 std::string ToU8(const QString &Text)
@@ -382,7 +388,7 @@ TXmlContent ReadContent(const pugi::xml_node &Element)
         return content;
     if (first.type() == pugi::node_pcdata && !first.next_sibling()) {
         const char *value = first.value();
-        content.Text = QString::fromUtf8(value);
+        content.Text = ToQ(value);
         if (std::strstr(value, RefSentinelUtf8))
             content.Text = FromReferenceSentinels(content.Text);
         content.Kind = std::strchr(value, '<') ? ckEscapedMarkup : ckPlain;
@@ -401,150 +407,36 @@ TXmlContent ReadContent(const pugi::xml_node &Element)
         content.Kind = ckMarkup;
         for (pugi::xml_node child = Element.first_child(); child; child = child.next_sibling())
             TXmlWriter(text, false).Write(child);
-        content.Text = QString::fromStdString(text);
+        content.Text = ToQ(text);
         return content;
     }
     for (pugi::xml_node child = Element.first_child(); child; child = child.next_sibling())
         text += child.value();
-    content.Text = FromReferenceSentinels(QString::fromStdString(text));
+    content.Text = FromReferenceSentinels(ToQ(text));
     content.Kind = cdata ? ckCData : content.Text.contains(QLatin1Char('<')) ? ckEscapedMarkup : ckPlain;
     return content;
 }
 
-namespace {
-
-bool IsSplitSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Where the "@" or "?" that makes the build take Text for a reference stands, when it is none; -1 otherwise.
-qsizetype ReferenceMarkToEscape(QStringView Text, bool SkipSpace)
-{
-    const auto space = [](QChar c) { return c.unicode() < 0x80 && IsSplitSpace(char(c.unicode())); };
-    qsizetype start = 0, end = Text.size();
-    if (SkipSpace) {
-        while (start < end && space(Text[start]))
-            ++start;
-        while (end > start && space(Text[end - 1]))
-            --end;
-    }
-    if (start == end || (Text[start] != QLatin1Char('@') && Text[start] != QLatin1Char('?')))
-        return -1;
-    return IsAndroidReference(Text.sliced(start, end - start)) ? -1 : start;
-}
-
-// Parses Text as element content; false unless it is well-formed and safe to put inside an element.
-bool ParseFragment(const std::string &Text, pugi::xml_document &Fragment, bool NeedElement)
-{
-    // pugixml drops a "<" that ends the text; written as parsed, the typed text would lose it.
-    if (!Text.empty() && Text.back() == '<')
-        return false;
-    const pugi::xml_parse_result result = Fragment.load_buffer(Text.data(), Text.size(), FragmentParseFlags, pugi::encoding_utf8);
-    if (!result)
-        return false;
-    bool element = false;
-    for (pugi::xml_node n = Fragment.first_child(); n; n = NextNode(n, Fragment)) {
-        switch (n.type()) {
-        case pugi::node_declaration:
-        case pugi::node_doctype:
-            return false;
-        case pugi::node_comment:
-        case pugi::node_pi:
-            // What a comment or an instruction cannot hold as it stands, so that the writer would change it: a control
-            // character, and in a comment "--" or a final "-".
-            for (const char *v : {n.name(), n.value()})
-                for (const char *c = v; *c; ++c)
-                    if ((static_cast<unsigned char>(*c) < 0x20 && !IsXmlSpace(*c))
-                        || (n.type() == pugi::node_comment && *c == '-' && (c[1] == '-' || !c[1])))
-                        return false;
-            break;
-        case pugi::node_element: {
-            element = true;
-            // Duplicate attributes would make the file malformed.
-            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-                for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
-                    if (std::strcmp(a.name(), b.name()) == 0)
-                        return false;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return element || !NeedElement;
-}
-
-// The build reads the text of markup without its tags: a reference mark at its start is escaped in the text node
-// that begins it.
-void EscapeFirstReferenceMark(pugi::xml_node Start)
-{
-    QString text;
-    pugi::xml_node first;
-    for (pugi::xml_node n = Start.first_child(); n; n = NextNode(n, Start))
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-            if (!first && !IsWhitespaceOnly(n.value()))
-                first = n;
-            text += ToQ(n.value());
-        }
-    if (!first || ReferenceMarkToEscape(text, true) < 0)
-        return;
-    QString value = ToQ(first.value());
-    const qsizetype at = ReferenceMarkToEscape(value, true);
-    if (at < 0)
-        return;
-    value.insert(at, QLatin1Char('\\'));
-    first.set_value(ToU8(value).c_str());
-}
-
-void EscapeTextNodes(pugi::xml_node Start)
-{
-    bool inQuotes = false;
-    for (pugi::xml_node n = Start.first_child(); n; n = NextNode(n, Start)) {
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-            const QString value = ToQ(n.value());
-            const QString escaped = EscapeAndroidApostrophes(value, inQuotes);
-            if (escaped.size() != value.size())
-                n.set_value(ToU8(escaped).c_str());
-        }
-    }
-}
-
-} // namespace
-
-void WriteContent(pugi::xml_node Element, const QString &Text, tContentKind Kind, bool AndroidValue)
+void ApplyContent(pugi::xml_node Element, const TContent &Content)
 {
     Element.remove_children();
-    const QString text = ToReferenceSentinels(Text);
-    if (text.isEmpty())
-        return;
-    if ((Kind == ckMarkup || Kind == ckPlain) && text.contains(QLatin1Char('<'))) {
-        pugi::xml_document fragment;
-        if (ParseFragment(ToU8(text), fragment, Kind == ckPlain)) {
-            for (pugi::xml_node child = fragment.first_child(); child; child = child.next_sibling())
-                Element.append_copy(child);
-            if (AndroidValue) {
-                EscapeTextNodes(Element);
-                EscapeFirstReferenceMark(Element);
-            }
-            return;
-        }
-    }
-    bool inQuotes = false;
-    if (Kind == ckCData) {
-        QString header, core, trailer;
-        SplitWhiteSpace(text, header, trailer, core);
-        if (AndroidValue)
-            core = EscapeReferenceMark(EscapeAndroidApostrophes(core, inQuotes), false);
-        if (!header.isEmpty())
-            Element.append_child(pugi::node_pcdata).set_value(ToU8(header).c_str());
-        Element.append_child(pugi::node_cdata).set_value(ToU8(core).c_str());
-        if (!trailer.isEmpty())
-            Element.append_child(pugi::node_pcdata).set_value(ToU8(trailer).c_str());
+    if (Content.Fragment) {
+        for (pugi::xml_node child = Content.Fragment->first_child(); child; child = child.next_sibling())
+            Element.append_copy(child);
         return;
     }
-    const QString value = AndroidValue ? EscapeReferenceMark(EscapeAndroidApostrophes(text, inQuotes), true) : text;
-    Element.append_child(pugi::node_pcdata).set_value(ToU8(value).c_str());
+    if (*Content.Text())
+        Element.append_child(pugi::node_pcdata).set_value(Content.Text());
+}
+
+const char *ReferenceToStandIn(const char *Utf8, std::string &Buffer)
+{
+    if (!std::strstr(Utf8, "&#0160;"))
+        return Utf8;
+    Buffer = Utf8;
+    for (size_t at = Buffer.find("&#0160;"); at != std::string::npos; at = Buffer.find("&#0160;", at + 3))
+        Buffer.replace(at, 7, RefSentinelUtf8);
+    return Buffer.c_str();
 }
 
 void WriteAttribute(pugi::xml_attribute Attr, const QString &Value)
@@ -559,25 +451,10 @@ QString ReadAttribute(const pugi::xml_attribute &Attr)
 
 QString EscapeAndroidApostrophes(const QString &Text, bool &InQuotes)
 {
-    if (!Text.contains(QLatin1Char('\'')) && !Text.contains(QLatin1Char('"')))
-        return Text;
-    QString out;
-    out.reserve(Text.size() + 4);
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        if (c == QLatin1Char('\\')) {
-            out += c;
-            if (i + 1 < Text.size())
-                out += Text[++i];
-            continue;
-        }
-        if (c == QLatin1Char('"'))
-            InQuotes = !InQuotes;
-        else if (c == QLatin1Char('\'') && !InQuotes)
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
+    const std::string utf8 = ToU8(Text);
+    std::string out;
+    AppendEscapedApostrophes(out, utf8, InQuotes);
+    return out.size() == utf8.size() ? Text : ToQ(out);
 }
 
 bool IsAndroidReference(QStringView Text)
@@ -617,35 +494,26 @@ bool IsAndroidReference(QStringView Text)
     return end == n && end > i;
 }
 
-QString EscapeReferenceMark(const QString &Text, bool SkipSpace)
+void AppendEscapedApostrophes(std::string &Out, std::string_view Value, bool &InQuotes)
 {
-    const qsizetype at = ReferenceMarkToEscape(Text, SkipSpace);
-    if (at < 0)
-        return Text;
-    QString out = Text;
-    out.insert(at, QLatin1Char('\\'));
-    return out;
-}
-
-void AppendEscapedApostrophes(std::string &Out, const char *Value)
-{
-    bool inQuotes = false;
-    for (const char *p = Value;;) {
-        const size_t run = std::strcspn(p, "\\\"'");
-        Out.append(p, run);
-        p += run;
-        const char c = *p;
-        if (!c)
+    Out.reserve(Out.size() + Value.size() + 4);
+    for (size_t i = 0; i < Value.size();) {
+        const size_t run = Value.find_first_of("\\\"'", i);
+        if (run == std::string_view::npos) {
+            Out.append(Value.substr(i));
             return;
-        if (c == '\'' && !inQuotes)
+        }
+        Out.append(Value.substr(i, run - i));
+        const char c = Value[run];
+        i = run + 1;
+        if (c == '\'' && !InQuotes)
             Out.push_back('\\');
         Out.push_back(c);
-        ++p;
         if (c == '"') {
-            inQuotes = !inQuotes;
-        } else if (c == '\\' && *p && static_cast<unsigned char>(*p) < 0x80) {
+            InQuotes = !InQuotes;
+        } else if (c == '\\' && i < Value.size() && static_cast<unsigned char>(Value[i]) < 0x80) {
             // A byte of a multi-byte character is never a quote: only an ASCII one needs skipping.
-            Out.push_back(*p++);
+            Out.push_back(Value[i++]);
         }
     }
 }

@@ -35,6 +35,17 @@ struct TXmlContent
     tContentKind Kind = ckPlain;
 };
 
+// What a string's content is written as: one text node of Text() (UTF-8, "&#0160;" as the writer's stand-in for that
+// reference), or the nodes of Fragment (markup, CDATA); no node at all for an empty text.
+struct TContent
+{
+    std::unique_ptr<pugi::xml_document> Fragment;
+    const char *Raw = nullptr; // the text where it is the value's own bytes, which outlive the content
+    std::string Buffer;        // the text otherwise
+    bool AsValue = false;      // one text node of exactly the value's characters
+    const char *Text() const { return Raw ? Raw : Buffer.c_str(); }
+};
+
 // What the tree does not hold of a file's layout, by node: where it differs from the usual, the whitespace before an
 // attribute (attributes on lines of their own), and how a childless element closed ("/>" after that whitespace, or
 // ExplicitEnd for "<x></x>"), and the attributes in single quotes.
@@ -92,6 +103,8 @@ public:
     // but a regular file, and with CreateNew never over anything already there.
     void SaveToFile(const QString &FileName, const TOmitSet *Omit = nullptr, bool CreateNew = false) const;
     QByteArray SaveToBytes(const TOmitSet *Omit = nullptr) const;
+    // What SaveToFile writes: the file's bytes.
+    std::string FileBytes(const TOmitSet *Omit = nullptr) const;
     QString SaveToString() const;
 
     // What a text put together from pieces (TPieceWriter) needs to come out as a save of this document writes it.
@@ -220,7 +233,9 @@ private:
 
 namespace GlossmillXml {
 
-QString ToQ(const char *Utf8);
+// UTF-8 to a string, keeping a U+FEFF at its start: it is a character of the text, not a byte-order mark.
+QString ToQ(const char *Utf8, qsizetype Size = -1);
+inline QString ToQ(const std::string &Utf8) { return ToQ(Utf8.data(), qsizetype(Utf8.size())); }
 std::string ToU8(const QString &Text);
 
 // The part of a name after its first colon, and the part before it (empty without a colon).
@@ -239,10 +254,11 @@ std::string ElementXml(const pugi::xml_node &Node, size_t Limit = std::string::n
 
 // Reads the element's content; see tContentKind.
 TXmlContent ReadContent(const pugi::xml_node &Element);
-// Replaces the element's content by Text written in the form Kind: markup is written as markup only when it is a
-// well-formed fragment (plain text holding one becomes markup), else as escaped text. "&#0160;" reaches the file
-// as that reference. With AndroidValue, an apostrophe outside double quotes and not escaped gets a backslash.
-void WriteContent(pugi::xml_node Element, const QString &Text, tContentKind Kind, bool AndroidValue);
+// Makes Content the element's content, in place of what it held.
+void ApplyContent(pugi::xml_node Element, const TContent &Content);
+// "&#0160;" in a text as the writer's stand-in, which the writer turns back into that reference; Utf8 itself when it
+// holds none, else Buffer's text.
+const char *ReferenceToStandIn(const char *Utf8, std::string &Buffer);
 // Sets an attribute's value; "&#0160;" reaches the file as that reference.
 void WriteAttribute(pugi::xml_attribute Attr, const QString &Value);
 // An attribute's value as the model sees it (the counterpart of WriteAttribute).
@@ -252,18 +268,14 @@ QString ReadAttribute(const pugi::xml_attribute &Attr);
 // a null node after the last one.
 pugi::xml_node NextNode(const pugi::xml_node &Node, const pugi::xml_node &Start, bool Descend = true);
 
-// Adds a backslash before every apostrophe that no backslash escapes and that stands outside a double-quoted
-// section; InQuotes carries the quoting state across the pieces of one value.
+// Appends Value to Out with a backslash before every apostrophe that no backslash escapes and that stands outside a
+// double-quoted section; InQuotes carries the quoting state across the pieces of one value.
+void AppendEscapedApostrophes(std::string &Out, std::string_view Value, bool &InQuotes);
 QString EscapeAndroidApostrophes(const QString &Text, bool &InQuotes);
-// The same on a UTF-8 value of one piece, appended to Out.
-void AppendEscapedApostrophes(std::string &Out, const char *Value);
 
 // Whether Android's build reads the text as a reference rather than as text: "@null", "@empty",
 // "@[+][*][package:]type/name" or "?[*][package:][type/]name", names of letters, digits, "_", "." and "-".
 bool IsAndroidReference(QStringView Text);
-// A text that begins with "@" or "?" (after whitespace, with SkipSpace) and is no reference gets a backslash before
-// that character, so that the build takes it as text; any other text is returned as it is.
-QString EscapeReferenceMark(const QString &Text, bool SkipSpace);
 
 // Appends a new empty element as Parent's last child element, indented like its siblings.
 pugi::xml_node AppendChildElement(pugi::xml_node Parent, const char *Name);

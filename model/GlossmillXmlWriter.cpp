@@ -671,6 +671,16 @@ QString TXmlDocument::SaveToString() const
     return QString::fromStdString(text);
 }
 
+std::string TXmlDocument::FileBytes(const TOmitSet *Omit) const
+{
+    Built();
+    std::string text;
+    if (Serialize(text, Omit))
+        return text;
+    const QByteArray encoded = Encode(text);
+    return std::string(encoded.constData(), size_t(encoded.size()));
+}
+
 void TXmlDocument::SaveToFile(const QString &FileName, const TOmitSet *Omit, bool CreateNew) const
 {
     Built();

@@ -12,10 +12,11 @@
 #include "Glossmill_Misc.h"
 #include "ResourceFileIds.h"
 #include "ResourceFilePairing.h"
-#include "SpliceWriter.h"
+#include "FileWriter.h"
+#include "SpliceLayout.h"
 #include "TTranslateItem.h"
 #include "TextStore.h"
-#include "WorkFileGuard.h"
+#include "WorkFiles.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -96,9 +97,10 @@ public:
 };
 
 // One resource XML file: a default file (LocaleDesc.LocaleName "default") or a language's copy of one. Owns its items,
-// its document and its lists; BaseTemplate, LV and the entries of the undo, redo and scrap lists are references. A
-// language file rebuilt on its default keeps no document of its own: its saves are written by splicing its texts into
-// the default's bytes (SpliceWriter.h), and XmlFile is made, whole, only when something asks for it.
+// its document and its lists; BaseTemplate, LV and the entries of the undo, redo and scrap lists are references.
+// The work is done by parts: a language file is read against its default (ResourceFilePairing.h, TextStore.h), a save
+// is decided by a plan (SavePlan.h) and laid out by the file's writer (FileWriter.h), and the work and backup files are
+// kept safe by TWorkFiles (WorkFiles.h).
 class TTransResourceFileNode : public TTransResTypeNode
 {
 public:
@@ -116,6 +118,9 @@ public:
     std::vector<TTranslateItem *> UndoList; // most recent last; an item may stand in it several times
     std::vector<TTranslateItem *> RedoList;
     QTreeWidget *LV = nullptr;
+    // The file's document. For a language file written by splicing it is what the file's last save wrote, with the
+    // strings left out kept, made when it is first read after that save; the splice writer never reads it, so changing
+    // it changes nothing on disk.
     TXmlDocument XmlFile;
     TLocaleDesc LocaleDesc;
     QString ResourceFileName;
@@ -138,6 +143,7 @@ public:
 
     // Slots of resource files, after the six of every node.
     virtual void ParseXMLNode(pugi::xml_node Element);
+    // The tree writer's walk (TreeWriter.cpp): every site below Element takes what the save's plan gives it.
     virtual void StoreToXMLNode(pugi::xml_node Element) = 0;
     virtual void AddMissingItemsFromBaseTemplate() = 0;
     virtual bool RecreateFileFromBase();
@@ -159,9 +165,7 @@ public:
     bool CheckFileTimeChanged();
     bool CheckBaseFileTimeChanged();
 
-    // Deletes the work and backup files named after ResourceFileName, but never one that holds the only copy of a
-    // content after a failed rename or a file found at load that could not be moved out of the way, and never anything
-    // but a file or a link.
+    // Deletes the work and backup files (TWorkFiles::Delete).
     void DeleteTempXMFile();
 
     // A name that leads to anything but a regular file (a folder, a device, a FIFO) is refused like an unreadable file,
@@ -174,23 +178,29 @@ public:
 
     QString GetItemStatesText();
     QString GetItemStateEntry(TTranslateItem *Item);
-    // The title a save writes for a menu item: its translation, or, for an item left untranslated (tsDontTranslate
-    // with no text), the default's title as the default has it, so that the menu shows the default, not a blank;
-    // either with its reference mark escaped when it is no reference (EscapeReferenceMark).
-    QString TitleToSave(const TTranslateItem *Item, bool Keep);
     void AddXMLNodeToScrap(pugi::xml_node AnXMLNode);
     // Removes every element below NodeTest whose XML text equals NodeToSearch's; true only when NodeTest itself equals.
     bool FindNodeByNodeAndDelete(pugi::xml_node NodeTest, pugi::xml_node NodeToSearch);
 
-    // The rename that saving uses; it never replaces an existing target. Tests may put a failing one in its place.
-    static bool (*RenameFile)(const QString &From, const QString &To);
     // Language files are written by splicing where they can be; off, every one is written by the tree writer.
     static bool SpliceWriting;
-    // How many times a language file was written by the tree writer although splicing was on: the exception.
+    // How often the tree writer wrote a language file although splicing was on: the exception, whatever chose it.
     static int TreeWrittenFiles;
 
     // How the item's text stood in its own file (plain for an item read from no file).
     tContentKind ContentKindOf(const TTranslateItem *Item) const;
+    // Whether saving writes an item into the element (a site), and the identifier it goes by.
+    virtual bool IsSite(const pugi::xml_node &Element, QString *ID) const = 0;
+    // Whether saving replaces the content of a site's element (values), rather than an attribute (menus).
+    virtual bool SiteContentIsWritten() const = 0;
+    // The title a save writes for a menu item: its translation, or, for an item left untranslated (tsDontTranslate
+    // or tsBaseNotPresent with no text), the default's title as the default has it, so that the menu shows the default,
+    // not a blank; either with its reference mark escaped when it is no reference.
+    QString TitleToSave(const TTranslateItem *Item, bool Keep);
+
+    // Calls Visit for every element of Element's tree in document order, Element first.
+    template <typename F>
+    static void ForEachElement(pugi::xml_node Element, F Visit);
 
 protected:
     // Appends to Items, counting the item among this file's unsaved ones while its Changed is set.
@@ -219,78 +229,51 @@ protected:
     bool HoldsItemText(const pugi::xml_node &Node, const pugi::xml_attribute &Attribute) const;
     // Adds a copy of every default item this file lacks, in State; values files also get an empty element each.
     void AddMissingItems(tTransState State, bool AddElements);
-    // Clears the item's Changed as writing it into its place does, noting it for a failed save.
-    void StoreItem(TTranslateItem *Item);
-    // The item an element of this identifier belongs to: the k-th element of an identifier in document order takes
-    // the k-th item of it (Seen counts the elements met so far). nullptr for none.
-    TTranslateItem *ItemForElement(const QString &ID, QHash<QString, int> &Seen);
-    // Calls Visit for every element of Element's tree in document order, Element first.
-    template <typename F>
-    static void ForEachElement(pugi::xml_node Element, F Visit);
 
-    // Whether saving writes an item into the element, and the identifier it goes by.
-    virtual bool IsSite(const pugi::xml_node &Element, QString *ID) const = 0;
-    // Whether saving replaces the content of a site's element (values), rather than an attribute (menus).
-    virtual bool SiteContentIsWritten() const = 0;
-
-    std::vector<TTranslateItem *> FStoredItems; // items whose Changed the save in progress cleared
+    // The plan of the save in progress, for StoreToXMLNode; nullptr outside one.
+    TSavePlan *FSaving = nullptr;
+    // That plan, or outside a save one of its own, made into Own.
+    TSavePlan *PlanOfSave(std::unique_ptr<TSavePlan> &Own);
+    // StoreToXMLNode of both kinds: every site below Element, Element included, takes what the plan gives it.
+    void StoreSites(pugi::xml_node Element);
 
 private:
+    friend class TSavePlan;
+    friend class TSpliceWriter;
+    friend class TTreeWriter;
+
     // SaveFile; with WriteNothing, the file is brought up to date as for a save and nothing is written.
     bool SaveFileTo(const QString &NewResFile, bool WriteNothing);
-    // The tree writer: the items stored into XmlFile by a walk, written without the scrapped strings.
-    bool SaveTree(const QString &NewResFile, bool WriteNothing);
-    // Writes through Write (given the file and whether nothing may stand there yet) where NewResFile says: a target,
-    // the language file, or on the first save the work file put in the language file's place. False after a failed
-    // rename.
-    bool WriteOut(const QString &NewResFile, const std::function<void(const QString &, bool)> &Write);
-    // Moves what stands where the work (and, with Backup, the backup) file goes out of the way, unless it is this
-    // node's own work file, a folder, or a file equal to the language file (which goes). The regular files moved;
-    // WorkKind, when given, receives what stands at the work file's name afterwards.
-    QStringList SetAsideLeftovers(bool Backup, tPathKind *WorkKind = nullptr);
-    // Writes the first save's file to the work file, and renames it into the language file's place.
-    bool ReplaceThroughWorkFile(const std::function<void(const QString &, bool)> &Write);
     // The language's own plurals and arrays put in place of the default's of the same tag and name in XmlFile, the
-    // default's copy. False when an element with a site was replaced or brought in.
+    // default's copy; whether any was.
     bool ReplaceTranslatedCollections(const TXmlDocument &LanguageDoc);
     // Appends the elements of the missing strings that AddMissingItems left for later, when the document was not
     // rebuilt after all.
     void AppendMissingElements();
     // A default file: its items stored into its document as a language's rebuild needs them, once.
     bool PrepareAsDefault();
-
-    // The splice writer (SpliceWriter.cpp). A default file's layout, made when a language file first needs it.
+    // A default file's layout for the splice writer (SpliceLayout.cpp), made when a language file first needs it.
     std::shared_ptr<const TSpliceLayout> SpliceLayout();
-    // Makes FParts for this language file rebuilt on Layout, its own plurals and arrays taken from Language; false
-    // (and no parts) where the splice writer cannot serve.
-    bool MakeSpliceParts(const std::shared_ptr<const TSpliceLayout> &Layout, const TXmlDocument &Language);
-    // Whether the parts can take the changed items: no text typed as markup brings a string element of its own.
-    bool PartsServe() const;
-    // SaveFile through the parts.
-    bool SaveSpliced(const QString &NewResFile, bool WriteNothing);
-    // The file's text, with the scrapped strings (and those equal to one) left out.
-    std::string SplicedText(const std::vector<bool> &LeftOut) const;
-    // Declares on the root the prefixes that the parts use and nothing declares, as DeclareUsedPrefixes would.
-    void DeclareSplicedPrefixes();
-    // XmlFile made whole from the parts, which then go: from now on the tree writer writes the file.
-    void TreeFromParts();
+    // The writer the file has; a file that was not rebuilt has the tree writer.
+    TFileWriter &Writer();
+    // A language file written by splicing: XmlFile is made from the writer when it is first read.
+    void DeferDocument();
 
     TTransResourceFileNode *FBaseTemplate = nullptr;
     tTransState FActiveFilter = tsUnknown;
-    TUnsavedCount FUnsaved; // of the items whose Changed is set; it outlives them
+    int FUnsaved = 0; // items whose Changed is set; declared before them, as they count themselves out when freed
     std::vector<std::unique_ptr<TTranslateItem>> Items;
     TIdIndex FIDs;          // ResourceFileIds.h
-    TPairing FPairing;      // ResourceFilePairing.h
-    TRawIDs FRawIDs;        // a default file's
-    TTextStore FTexts;      // TextStore.h
-    std::shared_ptr<const TSpliceLayout> FLayout; // a default file's, while its document stays as it was made from
-    std::unique_ptr<TSpliceParts> FParts;         // a language file written by splicing
-    TWorkFileGuard FGuard;  // WorkFileGuard.h
-    QHash<QString, QString> FNamespaces; // declarations of the language file's own root
+    TPairing FPairing;      // ResourceFilePairing.h: while a language file is parsed
+    TRawIDs FRawIDs;        // a default file's identifiers as its document's bytes
+    TTextStore FTexts;      // TextStore.h: the texts of the items as read
+    std::unique_ptr<TFileWriter> FWriter;          // chosen when the file is read or rebuilt
+    std::shared_ptr<const TSpliceLayout> FLayout;  // a default's, made from its document as it stands
+    TWorkFiles FWorkFiles{ResourceFileName, TempWorkFileName};
+    QHash<QString, QString> FNamespaces; // declarations of the language file's own root, and around its markup
     std::vector<int> FMissingElements;   // items whose empty element AddMissingItems left for later
     qint64 FReadStamp = 0;  // the last write of the file as it was read
     bool FLoadFailed = false;
-    bool FCheckPrefixes = false; // the document took over elements from another since its last save
 };
 
 // A values file: elements "string" with a "name".
@@ -302,7 +285,6 @@ public:
     void StoreToXMLNode(pugi::xml_node Element) override;
     void AddMissingItemsFromBaseTemplate() override;
 
-protected:
     bool IsSite(const pugi::xml_node &Element, QString *ID) const override;
     bool SiteContentIsWritten() const override { return true; }
 };
@@ -316,7 +298,6 @@ public:
     void StoreToXMLNode(pugi::xml_node Element) override;
     void AddMissingItemsFromBaseTemplate() override;
 
-protected:
     bool IsSite(const pugi::xml_node &Element, QString *ID) const override;
     bool SiteContentIsWritten() const override { return false; }
 };

@@ -1,7 +1,10 @@
 #include "Glossmill_types.h"
 
 #include "Glossmill_Misc.h"
+#include "ItemStateComment.h"
 #include "ModelSettings.h"
+#include "SpliceWriter.h"
+#include "TreeWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,87 +17,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace GlossmillXml;
 
 namespace {
-
-const QString StatesMarker = QStringLiteral("Glossmill - item states storage");
-
-// The entries of the state comment, split as a delimited text with ";" and quoted entries.
-QStringList SplitStateEntries(const QString &Text)
-{
-    QStringList entries;
-    const qsizetype n = Text.size();
-    auto blank = [&](qsizetype i) { return i < n && Text[i].unicode() >= 1 && Text[i].unicode() <= 32; };
-    qsizetype i = 0;
-    while (blank(i))
-        ++i;
-    while (i < n && Text[i].unicode() != 0) {
-        QString entry;
-        if (Text[i] == QLatin1Char('"')) {
-            ++i;
-            while (i < n) {
-                if (Text[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && Text[i + 1] == QLatin1Char('"')) {
-                        entry += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                // Quoted entries carry "--" as "-&#45;" (a comment cannot hold it) and "&" as "&amp;".
-                if (Text[i] == QLatin1Char('&')) {
-                    const QStringView rest = QStringView(Text).mid(i);
-                    if (rest.startsWith(u"&#45;")) {
-                        entry += QLatin1Char('-');
-                        i += 5;
-                        continue;
-                    }
-                    if (rest.startsWith(u"&amp;")) {
-                        entry += QLatin1Char('&');
-                        i += 5;
-                        continue;
-                    }
-                }
-                entry += Text[i++];
-            }
-        } else {
-            const qsizetype start = i;
-            while (i < n && Text[i].unicode() > 32 && Text[i] != QLatin1Char(';'))
-                ++i;
-            entry = Text.mid(start, i - start);
-        }
-        entries << entry;
-        while (blank(i))
-            ++i;
-        if (i < n && Text[i] == QLatin1Char(';')) {
-            if (i + 1 == n)
-                entries << QString();
-            do
-                ++i;
-            while (blank(i));
-        }
-    }
-    return entries;
-}
-
-// Whether this user may create files in the folder of Path.
-bool FolderWritable(const QString &Path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(Path).absolutePath());
-    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-bool SameContent(const QString &Path, const QByteArray &Bytes)
-{
-    QByteArray content;
-    QString error;
-    return QFileInfo(Path).size() == Bytes.size() && ReadRegularFile(Path, content, error) && content == Bytes;
-}
 
 // Markup may use prefixes that its string, or an element around it below the root, declares: their URIs join the
 // root's, so that the file that markup goes into can declare them.
@@ -104,12 +30,6 @@ void AddNamespacesAround(const pugi::xml_node &Element, const pugi::xml_node &Ro
         for (pugi::xml_attribute a = up.first_attribute(); a; a = a.next_attribute())
             if (std::strncmp(a.name(), "xmlns:", 6) == 0 && !Known.contains(ToQ(a.name() + 6)))
                 Known.insert(ToQ(a.name() + 6), ToQ(a.value()));
-}
-
-QString EntryName(const QString &Entry)
-{
-    const qsizetype eq = Entry.indexOf(QLatin1Char('='));
-    return eq < 0 ? QString() : Entry.left(eq);
 }
 
 bool IsSplitSpace(char c)
@@ -198,7 +118,7 @@ const char *ModelText(const char *Value, size_t &Size, std::string &Buffer, bool
     const void *lead = std::memchr(Value, 0xEF, Size);
     if (wellFormed && (!lead || !std::strstr(static_cast<const char *>(lead), "\xEF\xB7\x90")))
         return Value;
-    Buffer = wellFormed ? std::string(Value, Size) : QString::fromUtf8(Value, qsizetype(Size)).toStdString();
+    Buffer = wellFormed ? std::string(Value, Size) : ToQ(Value, qsizetype(Size)).toStdString();
     for (size_t at = Buffer.find("\xEF\xB7\x90"); at != std::string::npos; at = Buffer.find("\xEF\xB7\x90", at + 7))
         Buffer.replace(at, 3, "&#0160;");
     Size = Buffer.size();
@@ -212,9 +132,9 @@ tLoadResFileResult TTransResourceFileNode::LoadResFile(const QString &ResFileNam
     const tPathKind kind = PathKindNoFollow(ResFileName);
     if (kind == pkNone)
         return lrfNotExists;
-    if (FGuard.WorkOnlyCopy || FGuard.BackupOnlyCopy)
-        FGuard.ReloadedSinceFailure = true;
-    FParts.reset();
+    FWorkFiles.NoteReload();
+    // What was made from the document read before goes with it.
+    FWriter.reset();
     FLayout.reset();
     FRawIDs.Clear();
     try {
@@ -272,9 +192,9 @@ void TTransResourceFileNode::NoteMarkupNamespaces(const pugi::xml_node &Element)
 bool TTransResourceFileNode::Parse()
 {
     try {
-        // The parts were made from the document as it was read; it is read again from the whole.
-        if (FParts)
-            TreeFromParts();
+        // A document made from its writer is made before the writer goes with the items.
+        if (XmlFile.Deferred())
+            XmlFile.Root();
         ClearItems();
         if (FLoadFailed)
             return false;
@@ -353,11 +273,11 @@ void TTransResourceFileNode::AddParsedItem(const TItemText &ID, const char *Text
 
     if (IsBase()) {
         // The default's texts serve every language file: strings from the start.
-        const QString text = QString::fromUtf8(core, qsizetype(coreSize));
+        const QString text = ToQ(core, qsizetype(coreSize));
         if (coreStart > 0)
-            item->WhSpaceHeader = QString::fromUtf8(Text, qsizetype(coreStart));
+            item->WhSpaceHeader = ToQ(Text, qsizetype(coreStart));
         if (coreEnd < Size)
-            item->WhSpaceTrailer = QString::fromUtf8(Text + coreEnd, qsizetype(Size - coreEnd));
+            item->WhSpaceTrailer = ToQ(Text + coreEnd, qsizetype(Size - coreEnd));
         if (ThroughWriter)
             item->setTranslateValue(text);
         else
@@ -397,7 +317,7 @@ void TTransResourceFileNode::AddParsedItem(const TItemText &ID, const char *Text
     bool same = false;
     if (replaced) {
         // The value writer stores this text changed: it goes through it.
-        item->setTranslateValue(QString::fromUtf8(core, qsizetype(coreSize)));
+        item->setTranslateValue(ToQ(core, qsizetype(coreSize)));
         FTexts.Bind(item->FPrevTranslateValue, FTexts.Add(core, coreSize));
     } else {
         // A text the same as the default's shares it; any other stays the file's bytes, bound once all are read.
@@ -501,21 +421,15 @@ void TTransResourceFileNode::LoadItemStates()
     try {
         QString text;
         bool found = false;
-        for (const pugi::xml_node &node : XmlFile.Prolog()) {
-            if (node.type() != pugi::node_comment)
-                continue;
-            text = ToQ(node.value());
-            if (text.contains(StatesMarker)) {
+        for (const pugi::xml_node &node : XmlFile.Prolog())
+            if (node.type() == pugi::node_comment && ItemStateComment::HoldsMarker(node.value())) {
+                text = ToQ(node.value());
                 found = true;
                 break;
             }
-        }
         if (!found)
             return;
-        QString rest = text.mid(StatesMarker.size());
-        rest.remove(QLatin1Char('\r'));
-        rest.remove(QLatin1Char('\n'));
-        const QStringList entries = SplitStateEntries(rest);
+        const QStringList entries = ItemStateComment::ReadEntries(text);
 
         // Of two entries for one identifier the first decides; names match without regard to letter case.
         QHash<QString, QString> numbers;
@@ -526,7 +440,7 @@ void TTransResourceFileNode::LoadItemStates()
                 numbers.insert(key, entry.mid(eq + 1));
         }
         for (const QString &entry : entries) {
-            const QString name = EntryName(entry);
+            const QString name = ItemStateComment::EntryName(entry);
             TTranslateItem *item = ParsedItemByID(name);
             if (!item)
                 continue;
@@ -605,75 +519,22 @@ bool TTransResourceFileNode::ReplaceTranslatedCollections(const TXmlDocument &La
     const pugi::xml_node root = XmlFile.Root();
     const pugi::xml_node languageRoot = LanguageDoc.Root();
     if (!root || !languageRoot)
-        return true;
+        return false;
     const std::unordered_map<TCollectionKey, pugi::xml_node, TCollectionKey::THash> translated = CollectionsOf(languageRoot);
-    if (translated.empty())
-        return true;
-    auto holdsSite = [this](const pugi::xml_node &Start) {
-        bool found = false;
-        ForEachElement(Start, [&](const pugi::xml_node &e) { found = found || IsSite(e, nullptr); });
-        return found;
-    };
-    bool sitesKept = true;
+    bool replaced = false;
     for (pugi::xml_node e = root.first_child(); e;) {
         const pugi::xml_node next = e.next_sibling();
         if (e.type() == pugi::node_element) {
             const TCollectionKey k = CollectionKeyOf(e);
             const auto found = k.Tag ? translated.find(k) : translated.end();
             if (found != translated.end()) {
-                if (holdsSite(e) || holdsSite(found->second))
-                    sitesKept = false;
                 XmlFile.ReplaceWithCopy(e, LanguageDoc, found->second);
-                FCheckPrefixes = true;
+                replaced = true;
             }
         }
         e = next;
     }
-    return sitesKept;
-}
-
-QStringList TTransResourceFileNode::SetAsideLeftovers(bool Backup, tPathKind *WorkKind)
-{
-    QStringList kept;
-    const QString stem = StripFileExtension(ResourceFileName);
-    QByteArray language;
-    bool languageRead = false, languageTried = false;
-    for (const QString &path : {stem + QStringLiteral(".tmp"), stem + QStringLiteral(".bck")}) {
-        if (!Backup && path.endsWith(QLatin1String(".bck")))
-            break;
-        const bool work = path.endsWith(QLatin1String(".tmp"));
-        const tPathKind kind = PathKindNoFollow(path);
-        if (work && WorkKind)
-            *WorkKind = kind;
-        if (kind == pkNone || kind == pkFolder || (FGuard.WorkFileOurs && path == TempWorkFileName))
-            continue;
-        if (kind == pkRegular) {
-            if (!languageTried) {
-                QString error;
-                languageRead = ReadRegularFile(ResourceFileName, language, error);
-                languageTried = true;
-            }
-            if (languageRead && SameContent(path, language) && QFile::remove(path)) {
-                if (work && WorkKind)
-                    *WorkKind = pkNone;
-                continue;
-            }
-        }
-        // It may hold the only copy of earlier work, or be a link to anywhere: it is neither written nor removed.
-        const QString aside = SetFileAside(path);
-        if (aside.isEmpty()) {
-            LogException(nullptr, QStringLiteral("can not move ") + path + QStringLiteral(" out of the way"));
-            if (work)
-                FGuard.WorkFileForeign = true;
-            continue;
-        }
-        if (work && WorkKind)
-            *WorkKind = pkNone;
-        LogException(nullptr, path + QStringLiteral(" was found as the project was opened; it is kept as ") + aside);
-        if (kind == pkRegular)
-            kept << aside;
-    }
-    return kept;
+    return replaced;
 }
 
 bool TTransResourceFileNode::PrepareAsDefault()
@@ -690,17 +551,17 @@ bool TTransResourceFileNode::RecreateFileFromBase()
     if (IsBase())
         return true;
     try {
-        if (FGuard.WorkOnlyCopy) {
+        if (FWorkFiles.WorkFileHoldsOnlyCopy()) {
             AppendMissingElements();
             LogException(nullptr, QStringLiteral("the work file of ") + ResourceFileName
                                       + QStringLiteral(" holds the only copy of a failed save; it is not rebuilt"));
             return false;
         }
-        TempWorkFileName = StripFileExtension(ResourceFileName) + QStringLiteral(".tmp");
+        TempWorkFileName = TWorkFiles::WorkFileOf(ResourceFileName);
         if (!FBaseTemplate)
             throw std::logic_error("a language file has no default file to be rebuilt on");
         tPathKind workKind = pkNone;
-        const QStringList kept = SetAsideLeftovers(true, &workKind);
+        const QStringList kept = FWorkFiles.SetAsideLeftovers(&workKind);
         // Where a folder stands in its place, or the language file had no folder to be read from, nothing is written.
         if (workKind == pkFolder || (!FReadStamp && !QFileInfo(TempWorkFileName).absoluteDir().exists())) {
             AppendMissingElements();
@@ -719,46 +580,49 @@ bool TTransResourceFileNode::RecreateFileFromBase()
         language.Swap(XmlFile);
         // The rebuilt document holds the default's elements of the strings this file lacks.
         FMissingElements.clear();
-        const std::shared_ptr<const TSpliceLayout> layout = SpliceWriting ? FBaseTemplate->SpliceLayout() : nullptr;
-        if (!layout || layout->Encoding.compare(encoding, Qt::CaseInsensitive) != 0
-            || !MakeSpliceParts(layout, language)) {
-            if (SpliceWriting)
-                ++TreeWrittenFiles;
-            // The tree writer's rebuild: a copy of the default's document with this file's plurals and arrays.
-            XmlFile.Assign(FBaseTemplate->XmlFile);
-            // The default's own declaration stays as it is when it already names that encoding.
-            if (XmlFile.Encoding().compare(encoding, Qt::CaseInsensitive) != 0)
-                XmlFile.setEncoding(encoding);
-            ReplaceTranslatedCollections(language);
-            XmlFile.TakeDoctype(language);
-        }
         // Every item the default has a string of goes into the rebuilt document.
         for (size_t i = 0; i < Items.size(); ++i)
             if (FPairing.BaseIndex[i] != -1)
                 Items[i]->Changed = true;
+        // The file's writer, chosen here once: splicing where it writes what the tree writer would.
+        const std::shared_ptr<const TSpliceLayout> layout = SpliceWriting ? FBaseTemplate->SpliceLayout() : nullptr;
+        std::unique_ptr<TSpliceWriter> splice;
+        if (layout && layout->Encoding.compare(encoding, Qt::CaseInsensitive) == 0)
+            splice = TSpliceWriter::Make(*this, layout, language);
+        if (splice && !splice->Serves(*this)) {
+            // A text read as markup that holds a string element of its own, which only the tree writer's walk finds:
+            // the tree writer takes the document as splicing lays it out.
+            auto tree = std::make_unique<TTreeWriter>();
+            tree->CheckPrefixes = splice->CheckPrefixes();
+            splice->MakeDocument(*this, XmlFile);
+            FWriter = std::move(tree);
+        } else if (splice) {
+            FWriter = std::move(splice);
+        } else {
+            // The tree writer's rebuild: a copy of the default's document with this file's plurals and arrays.
+            auto tree = std::make_unique<TTreeWriter>();
+            XmlFile.Assign(FBaseTemplate->XmlFile);
+            // The default's own declaration stays as it is when it already names that encoding.
+            if (XmlFile.Encoding().compare(encoding, Qt::CaseInsensitive) != 0)
+                XmlFile.setEncoding(encoding);
+            // Elements from another document may bring prefixes this one does not declare.
+            tree->CheckPrefixes = ReplaceTranslatedCollections(language);
+            XmlFile.TakeDoctype(language);
+            FWriter = std::move(tree);
+        }
         bool result;
-        if (!FGuard.WorkFileOurs && (!FolderWritable(TempWorkFileName) || workKind != pkNone)) {
+        if (!FWorkFiles.CanWriteWorkFile(workKind)) {
             // A project the user may only read opens all the same: the rebuild stays in memory, and only a save,
             // which has to write the work file, fails.
             result = SaveFileTo(TempWorkFileName, true);
         } else {
             result = SaveFile(TempWorkFileName);
             // A file set aside that holds just what the rebuild wrote holds nothing of its own.
-            if (result && !kept.isEmpty()) {
-                QByteArray work;
-                QString error;
-                if (ReadRegularFile(TempWorkFileName, work, error))
-                    for (const QString &path : kept)
-                        if (SameContent(path, work))
-                            QFile::remove(path);
-            }
+            if (result)
+                FWorkFiles.DropCopiesOfWorkFile(kept);
         }
-        // Written by splicing, the file needs no document of its own until something asks for one; the pieces of
-        // its rebuild are all in.
-        if (FParts) {
-            FParts->Pieces.Shrink();
-            XmlFile.Defer([this](TXmlDocument &) { TreeFromParts(); });
-        }
+        if (auto *spliced = dynamic_cast<TSpliceWriter *>(FWriter.get()))
+            spliced->Shrink();
         return result;
     } catch (const std::exception &e) {
         LogException(&e, QString());

@@ -1,91 +1,26 @@
 #pragma once
-// The writer that puts a language file's texts into its default file's bytes. A language file rebuilt on its default
-// is written, at its work file and at every save, as the default's text as a save of the default writes it
-// (TSpliceLayout, made once per default), copied range by range with this file's parts put in (TSpliceParts): its
-// contents where its strings stand, its plurals and arrays in place of the default's, its state comment, the
-// namespaces its texts need declared on the root, and its do-not-translate strings left out with their lines. What
-// the ranges cannot serve (another encoding, a doctype of the language's own, strings inside strings or collections)
-// is written by the tree writer instead (ResourceFileSaving.cpp), which these bytes equal wherever both can write.
-#include "GlossmillXml.h"
+// The splice writer: a language file rebuilt on its default is written, at its work file and at every save, as the
+// default's text as a save of the default writes it (its layout, SpliceLayout.h), copied range by range with this
+// file's own put in: its strings' contents or titles where the plan writes them, its plurals and arrays in place of
+// the default's, its state comment, the namespaces its texts need declared on the root, and its strings left out with
+// their lines. It keeps what each site holds since the last save, so that a save writes only what the plan changed.
+// Chosen when a language file is rebuilt, where it writes what the tree writer would; the file's document (XmlFile) is
+// made from it only when something reads it.
+#include "FileWriter.h"
+#include "SpliceLayout.h"
 #include "TTranslateItem.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
-// Where the parts of a default file's document lie in the text a save of it writes, before line ends and encoding.
-struct TSpliceLayout
-{
-    std::string Bytes;
-    TXmlDocument::TStyle Style;
-    QString Encoding; // the declaration's, else the one detected
-    // Language files can be written into it: no string inside another or in the root's place, and not too big.
-    bool Usable = true;
-    bool Declaration = false;        // the prolog has a declaration, so that a comment added brings none
-    uint32_t RootStart = 0;          // where a comment added to the prolog goes
-    uint32_t RootAttributesEnd = 0;  // where namespaces declared on the root go
-    struct TRange
-    {
-        uint32_t Start = 0, End = 0;
-    };
-    std::vector<TRange> StateComments; // the prolog's comments that hold the state marker, whole
-    std::vector<std::string> StateCommentValues; // their texts
-
-    // An element that saving writes an item into, in document order.
-    struct TSite
-    {
-        uint32_t LineStart = 0;  // the indentation of its line, which leaves with it; Start when there is none
-        uint32_t Start = 0;
-        uint32_t AttributesEnd = 0;
-        uint32_t ContentStart = 0; // 0: the element has no content here
-        uint32_t ContentEnd = 0;
-        uint32_t End = 0;
-        uint32_t ValueStart = 0, ValueEnd = 0; // a menu item's title between its quotes
-        int First = -1, Nth = -1; // the default's first item of its identifier, and the one that belongs here
-        int Occurrence = 0;       // the sites of its identifier before it
-        int Group = -1;           // the first site of its identifier
-        uint16_t NameSize = 0;
-        char Quote = 0;           // the title's quote; 0 for a site without a title
-        bool UsualEmptyEnd = true; // an empty element ends as the document usually writes one, else as EmptyEnds has it
-    };
-    std::vector<TSite> Sites;
-    std::unordered_map<int, std::string> EmptyEnds; // by site
-    std::unordered_map<int, QString> IDs;           // by site, where the default has no item for it
-    // By site, for identifiers with more than one site: the start tag as ElementXml writes it, to tell equal elements.
-    std::unordered_map<int, std::string> TagXml;
-    // By site: the namespace prefixes that the default's content uses and declares.
-    std::unordered_map<int, GlossmillXml::TPrefixUse> ContentPrefixes;
-
-    // A plurals or array element among the root's children, which a language's own of its tag and name replaces.
-    struct TCollection
-    {
-        uint32_t Start = 0, End = 0;
-        int Tag = 0;
-        std::string Name;
-        bool HoldsSite = false;
-        GlossmillXml::TPrefixUse Prefixes;
-    };
-    std::vector<TCollection> Collections;
-
-    // The first use of each prefix outside the sites' contents and the collections, and the prefixes declared there.
-    struct TPrefixAt
-    {
-        uint32_t At = 0;
-        std::string Prefix;
-    };
-    std::vector<TPrefixAt> Used;
-    std::vector<std::string> Declared;
-
-    // The element's name, for its end tag.
-    std::string_view Name(const TSite &Site) const { return std::string_view(Bytes).substr(Site.Start + 1, Site.NameSize); }
-    // How the site's element ends when it has no content.
-    std::string_view EmptyEnd(int Site) const;
-};
+class TXmlDocument;
 
 // Pieces of written text by number, kept end to end in one string: a piece written anew goes at the end, and the one
 // it replaces stays there unused.
@@ -130,19 +65,40 @@ private:
     std::vector<TEntry> FIndex; // by key
 };
 
-// What a language file written by splicing puts into its default's text, as its last save left it: every item
-// written into its site and every comment and namespace declared stays until a later save writes anew.
-struct TSpliceParts
+class TSpliceWriter : public TFileWriter
 {
-    std::shared_ptr<const TSpliceLayout> Layout;
-    std::vector<int> SiteItems;     // per site: the index of this file's item saved there, -1 for none
-    std::vector<TItemText> Written; // per site: the value last written there (empty: emptied, or Wrote not set)
-    std::vector<bool> Wrote;        // per site: a value was written there; else the default's content stands
-    TPieceStore Pieces;             // by site: a value written as other than plain text (markup, CDATA), as bytes
-    TPieceStore Collections;        // this file's plurals and arrays that took a collection's place, as bytes
-    std::vector<int> CollectionAt;  // per collection of the layout: the one of Collections there, -1 for none
-    std::vector<std::string> StateComments; // per state comment of the layout: its text now
-    std::vector<std::string> AddedComments; // comments that saves added before the root, in order
-    std::vector<std::pair<std::string, std::string>> Declarations; // prefixes and URIs that saves declared on the root
-    bool CheckPrefixes = true; // collections came in since the last declaring
+public:
+    // The writer of File, a language file being rebuilt on Layout (its default's) from Language, its own document as
+    // read; nullptr where splicing cannot write what the tree writer would (see Serves).
+    static std::unique_ptr<TSpliceWriter> Make(TTransResourceFileNode &File, const std::shared_ptr<const TSpliceLayout> &Layout,
+                                               const TXmlDocument &Language);
+
+    bool Save(TTransResourceFileNode &File, TSavePlan &Plan, std::string *Bytes) override;
+    // Collections came in since the last save declared prefixes, which a tree writer taking over must check.
+    bool CheckPrefixes() const { return FCheckPrefixes; }
+    // Keeps no room beyond the pieces there are, once a rebuild's are all in.
+    void Shrink() { FPieces.Shrink(); }
+    // Whether the sites can take the file's changed items: no text written as markup may bring a string element of
+    // its own, which only the tree writer's walk would find and write into.
+    bool Serves(const TTransResourceFileNode &File) const;
+    // The document that the last save wrote, with the strings it left out, as the tree writer would hold it.
+    void MakeDocument(const TTransResourceFileNode &File, TXmlDocument &Document) const;
+
+private:
+    // The file's text, with the strings left out (and their lines).
+    std::string Text(const std::vector<bool> &LeftOut) const;
+    // Declares on the root the prefixes that the file's parts use and nothing declares.
+    void DeclarePrefixes(const TSavePlan &Plan, const QHash<QString, QString> &Known);
+
+    std::shared_ptr<const TSpliceLayout> FLayout;
+    std::vector<int> FSiteItems;     // per site: the index of the file's item that belongs there, -1 for none
+    std::vector<TItemText> FWritten; // per site: the value last written there (empty: emptied, or not written)
+    std::vector<bool> FWrote;        // per site: a value was written there; else the default's content stands
+    TPieceStore FPieces;             // by site: what was written where it is other than the value as plain text
+    TPieceStore FCollections;        // the file's plurals and arrays that took a collection's place, as bytes
+    std::vector<int> FCollectionAt;  // per collection of the layout: the one of FCollections there, -1 for none
+    std::vector<std::string> FStateComments; // per state comment of the layout: its text now
+    std::vector<std::string> FAddedComments; // comments that saves added before the root, in order
+    std::vector<std::pair<std::string, std::string>> FDeclarations; // prefixes and URIs that saves declared on the root
+    bool FCheckPrefixes = true; // collections came in since the last declaring
 };

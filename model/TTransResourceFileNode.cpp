@@ -42,18 +42,6 @@ QTreeWidgetItem *NewRow(const QString &ID, const QString &Translation, const QSt
     return row;
 }
 
-// Removes a file or a link (the link itself); a folder or anything else stays.
-void DeleteIfExists(const QString &FileName)
-{
-    try {
-        const tPathKind kind = PathKindNoFollow(FileName);
-        if (kind == pkRegular || kind == pkLink)
-            QFile::remove(FileName);
-    } catch (const std::exception &e) {
-        LogException(&e, QString());
-    }
-}
-
 } // namespace
 
 std::unique_ptr<TTransResourceFileNode> CreateResourceFileNode(tResourceType Type)
@@ -79,7 +67,6 @@ TTransResourceFileNode::~TTransResourceFileNode()
         DeleteTempXMFile();
 }
 
-bool (*TTransResourceFileNode::RenameFile)(const QString &From, const QString &To) = MoveFileNoReplace;
 bool TTransResourceFileNode::SpliceWriting = true;
 int TTransResourceFileNode::TreeWrittenFiles = 0;
 
@@ -88,8 +75,8 @@ void TTransResourceFileNode::ClearItems()
     // The history names these items; it goes first so that nothing follows it into freed items.
     ClearUndo();
     ClearRedo();
-    // The parts and the layout name items by their places.
-    FParts.reset();
+    // The writer and the layout name items by their places.
+    FWriter.reset();
     FLayout.reset();
     Items.clear();
     FRawIDs.Clear();
@@ -107,15 +94,6 @@ bool TTransResourceFileNode::IsBase() const
 TTranslateItem *TTransResourceFileNode::GetItemByID(const QString &ID)
 {
     const int index = FIDs.IndexOf(Items, ID);
-    return index < 0 ? nullptr : Items[size_t(index)].get();
-}
-
-TTranslateItem *TTransResourceFileNode::ItemForElement(const QString &ID, QHash<QString, int> &Seen)
-{
-    // Without two items of one identifier every element of it takes that one item.
-    if (!FIDs.Duplicates(Items))
-        return GetItemByID(ID);
-    const int index = FIDs.NthOf(Items, ID, Seen[ID]++);
     return index < 0 ? nullptr : Items[size_t(index)].get();
 }
 
@@ -178,7 +156,7 @@ void TTransResourceFileNode_Menu::SetTreeIcon(QTreeWidget *Tree)
 
 bool TTransResourceFileNode::NeedSave()
 {
-    return FUnsaved.Value() > 0;
+    return FUnsaved > 0;
 }
 
 void TTransResourceFileNode::AddAllToListView()
@@ -302,11 +280,5 @@ bool TTransResourceFileNode::CheckBaseFileTimeChanged()
 
 void TTransResourceFileNode::DeleteTempXMFile()
 {
-    const QString stem = StripFileExtension(ResourceFileName);
-    if (!FGuard.WorkOnlyCopy && !FGuard.WorkFileForeign) {
-        DeleteIfExists(stem + QStringLiteral(".tmp"));
-        FGuard.WorkFileOurs = false;
-    }
-    if (!FGuard.BackupOnlyCopy)
-        DeleteIfExists(stem + QStringLiteral(".bck"));
+    FWorkFiles.Delete();
 }

@@ -1,5 +1,6 @@
 #include "TTranslateItem.h"
 
+#include "GlossmillXml.h"
 #include "ModelSettings.h"
 
 #include <QTreeWidget>
@@ -39,6 +40,11 @@ QString ReplaceDoubleSpaces(QString Value)
 }
 
 } // namespace
+
+bool operator==(const TItemText &A, const char *B)
+{
+    return A.get() == GlossmillXml::ToQ(B);
+}
 
 void TSnapshotStack::push_back(std::unique_ptr<TTranslateItem> Item)
 {
@@ -100,6 +106,14 @@ void TItemText::SetRawUtf8(const char *Utf8)
         FBits = reinterpret_cast<uintptr_t>(Utf8);
 }
 
+const char *TItemText::Utf8(std::string &Buffer) const
+{
+    if (const char *raw = RawUtf8())
+        return raw;
+    Buffer = get().toStdString();
+    return Buffer.c_str();
+}
+
 const QString &TItemText::get() const
 {
     static const QString none;
@@ -107,65 +121,18 @@ const QString &TItemText::get() const
         return none;
     if (!IsShared()) {
         // Converted once; the bytes stay with the file for whoever else holds them.
-        auto *shared = new TShared{1, QString::fromUtf8(reinterpret_cast<const char *>(FBits))};
+        auto *shared = new TShared{1, GlossmillXml::ToQ(reinterpret_cast<const char *>(FBits))};
         FBits = reinterpret_cast<uintptr_t>(shared) + 1;
     }
     return Shared()->Text;
 }
 
-namespace {
-
-// The counts by number (0 stands for none), and the numbers free again. Never freed: a count may be given back
-// after static objects are gone.
-struct TUnsavedCounts
-{
-    std::vector<int> Values{0};
-    std::vector<uint32_t> Free;
-};
-
-TUnsavedCounts &UnsavedCounts()
-{
-    static auto *counts = new TUnsavedCounts;
-    return *counts;
-}
-
-} // namespace
-
-TUnsavedCount::TUnsavedCount()
-{
-    TUnsavedCounts &counts = UnsavedCounts();
-    if (counts.Free.empty()) {
-        FNumber = uint32_t(counts.Values.size());
-        counts.Values.push_back(0);
-    } else {
-        FNumber = counts.Free.back();
-        counts.Free.pop_back();
-    }
-}
-
-TUnsavedCount::~TUnsavedCount()
-{
-    TUnsavedCounts &counts = UnsavedCounts();
-    counts.Values[FNumber] = 0;
-    counts.Free.push_back(FNumber);
-}
-
-int TUnsavedCount::Value() const
-{
-    return UnsavedCounts().Values[FNumber];
-}
-
-void TUnsavedCount::Add(uint32_t Number, int Delta)
-{
-    if (Number)
-        UnsavedCounts().Values[Number] += Delta;
-}
-
 TChangedFlag &TChangedFlag::operator=(bool Value)
 {
     if (Value != bool(*this)) {
-        TUnsavedCount::Add(FBits >> 1, Value ? 1 : -1);
-        FBits = (FBits & ~uint32_t(1)) | uint32_t(Value);
+        if (int *count = Count())
+            *count += Value ? 1 : -1;
+        FBits ^= 1;
     }
     return *this;
 }
@@ -175,11 +142,11 @@ TChangedFlag::~TChangedFlag()
     *this = false;
 }
 
-void TChangedFlag::CountIn(const TUnsavedCount *Count)
+void TChangedFlag::CountIn(int *Count)
 {
     const bool value = *this;
     *this = false;
-    FBits = (Count ? Count->Number() : 0) << 1;
+    FBits = reinterpret_cast<uintptr_t>(Count);
     *this = value;
 }
 

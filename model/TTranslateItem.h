@@ -50,6 +50,8 @@ public:
 
     // The NUL-terminated UTF-8 bytes while the text is raw; nullptr once it is a string (or empty).
     const char *RawUtf8() const { return FBits && !IsShared() ? reinterpret_cast<const char *>(FBits) : nullptr; }
+    // The text's UTF-8: its own bytes while raw, else the string's converted into Buffer.
+    const char *Utf8(std::string &Buffer) const;
     // Makes the text the bytes at Utf8, NUL-terminated at an even address, which must outlive every copy of it.
     void SetRawUtf8(const char *Utf8);
     // Both hold the very same bytes or string: equal without a comparison.
@@ -73,30 +75,12 @@ inline bool operator==(const TItemText &A, const TItemText &B) { return A.SameAs
 inline bool operator!=(const TItemText &A, const TItemText &B) { return !(A == B); }
 inline bool operator==(const TItemText &A, const QString &B) { return A.get() == B; }
 inline bool operator==(const QString &A, const TItemText &B) { return A == B.get(); }
-inline bool operator==(const TItemText &A, const char *B) { return A.get() == QString::fromUtf8(B); }
+bool operator==(const TItemText &A, const char *B);
 inline bool operator!=(const TItemText &A, const QString &B) { return !(A == B); }
 inline bool operator!=(const QString &A, const TItemText &B) { return !(A == B); }
 
-// A count of the unsaved items of one file. Items name it by a number, so that their flag takes four bytes.
-class TUnsavedCount
-{
-public:
-    TUnsavedCount();
-    ~TUnsavedCount();
-    TUnsavedCount(const TUnsavedCount &) = delete;
-    TUnsavedCount &operator=(const TUnsavedCount &) = delete;
-
-    int Value() const;
-    uint32_t Number() const { return FNumber; }
-    // Changes the count of that number (0: none) by Delta.
-    static void Add(uint32_t Number, int Delta);
-
-private:
-    uint32_t FNumber;
-};
-
-// Whether an item differs from what its file holds. The item of a file counts itself among the file's unsaved items
-// while it is set, so that asking a file whether it needs saving costs the same however many items it has.
+// Whether an item differs from what its file holds. The item of a file counts itself in its file's count of unsaved
+// items while it is set, so that asking a file whether it needs saving costs the same however many items it has.
 class TChangedFlag
 {
 public:
@@ -108,11 +92,14 @@ public:
     ~TChangedFlag();
     operator bool() const { return FBits & 1; }
 
-    // Counts the flag in Count from now on (nullptr: in none), taking its present value along.
-    void CountIn(const TUnsavedCount *Count);
+    // Counts the flag in Count from now on (nullptr: in none), taking its present value along. The file that owns the
+    // item owns the count, and frees its items before it.
+    void CountIn(int *Count);
 
 private:
-    uint32_t FBits = 0; // the count's number shifted by one; bit 0 the value
+    // The count's address with the value in its lowest bit (an int's address is even): an item takes a word for both.
+    uintptr_t FBits = 0;
+    int *Count() const { return reinterpret_cast<int *>(FBits & ~uintptr_t(1)); }
 };
 
 // A stack of snapshots (owned), newest last. It takes a pointer's room until the first one is pushed: most items

@@ -20,6 +20,21 @@ QByteArray RoundTrip(const QByteArray &Bytes, bool WriteBOM = false)
     return doc.SaveToBytes();
 }
 
+// A text into an element as one text node (a CDATA section for ckCData), "&#0160;" as the writer's stand-in.
+void WriteText(pugi::xml_node Element, const QString &Text, tContentKind Kind = ckPlain)
+{
+    std::string buffer;
+    const std::string text = ReferenceToStandIn(ToU8(Text).c_str(), buffer);
+    TContent content;
+    if (Kind == ckCData) {
+        content.Fragment = std::make_unique<pugi::xml_document>();
+        content.Fragment->append_child(pugi::node_cdata).set_value(text.c_str());
+    } else {
+        content.Buffer = text;
+    }
+    ApplyContent(Element, content);
+}
+
 pugi::xml_node FirstNamed(TXmlDocument &Doc, const char *Name)
 {
     const pugi::xml_node root = Doc.Root();
@@ -87,7 +102,7 @@ TEST(XmlDocument, WrittenValuesStayWellFormedAndNonAsciiStaysText)
     TXmlDocument doc;
     doc.LoadFromBytes("<r><s/></r>");
     pugi::xml_node s = FirstNamed(doc, "s");
-    WriteContent(s, "a < b & \"c\" > d – ü", ckPlain, false);
+    WriteText(s, "a < b & \"c\" > d – ü");
     WriteAttribute(s.append_attribute("t"), "x\"y<z&");
     const QByteArray out = doc.SaveToBytes();
     EXPECT_EQ(out.toStdString(), "<r><s t=\"x&quot;y&lt;z&amp;\">a &lt; b &amp; \"c\" &gt; d – ü</s></r>");
@@ -100,9 +115,9 @@ TEST(XmlDocument, NoBreakSpaceReferenceReachesTheFileAsReference)
 {
     TXmlDocument doc;
     doc.LoadFromBytes("<r><s/><m t=\"\"/><c><![CDATA[x]]></c></r>");
-    WriteContent(FirstNamed(doc, "s"), "a&#0160;&#0160;b &amp;", ckPlain, false);
+    WriteText(FirstNamed(doc, "s"), "a&#0160;&#0160;b &amp;");
     WriteAttribute(FirstNamed(doc, "m").attribute("t"), "x&#0160;&#0160;y");
-    WriteContent(FirstNamed(doc, "c"), "p&#0160;q", ckCData, false);
+    WriteText(FirstNamed(doc, "c"), "p&#0160;q", ckCData);
     EXPECT_EQ(doc.SaveToBytes().toStdString(),
               "<r><s>a&#0160;&#0160;b &amp;amp;</s><m t=\"x&#0160;&#0160;y\"/><c><![CDATA[p]]>&#0160;<![CDATA[q]]></c></r>");
     // In memory the text reads back as it was written.
@@ -160,7 +175,7 @@ TEST(XmlDocument, Latin1FileKeepsItsEncodingAndEscapesWhatItCannotHold)
     doc.LoadFromBytes(bytes);
     EXPECT_EQ(ReadContent(doc.Root()).Text, QString("Grün"));
     EXPECT_EQ(doc.SaveToBytes(), bytes);
-    WriteContent(doc.Root(), "Grün 日", ckPlain, false);
+    WriteText(doc.Root(), "Grün 日");
     EXPECT_EQ(doc.SaveToBytes(), QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>Gr") + char(0xFC) + "n &#26085;</r>");
 }
 
@@ -291,57 +306,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 "<xliff:g id=\"count\">%d</xliff:g> files", ckMarkup},
                       TReadCase{"MarkupKeepsEntities", "<string name=\"a\"><b>Tom &amp; Jerry</b> <a href=\"x?a=1&amp;b=2\">go</a></string>",
                                 "<b>Tom &amp; Jerry</b> <a href=\"x?a=1&amp;b=2\">go</a>", ckMarkup}),
-    [](const auto &Info) { return std::string(Info.param.Name); });
-
-struct TWriteCase
-{
-    const char *Name;
-    const char *Text;
-    tContentKind Kind;
-    bool Android;
-    const char *Written; // the element as written
-};
-
-class XmlWriteContent : public ::testing::TestWithParam<TWriteCase>
-{
-};
-
-TEST_P(XmlWriteContent, KeepsTheFormAndStaysWellFormed)
-{
-    TXmlDocument doc;
-    doc.LoadFromBytes("<string name=\"a\">old</string>");
-    WriteContent(doc.Root(), QString::fromUtf8(GetParam().Text), GetParam().Kind, GetParam().Android);
-    const QByteArray out = doc.SaveToBytes();
-    EXPECT_EQ(out.toStdString(), std::string(GetParam().Written));
-    TXmlDocument back;
-    EXPECT_NO_THROW(back.LoadFromBytes(out));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Forms, XmlWriteContent,
-    ::testing::Values(
-        TWriteCase{"Plain", "Hello", ckPlain, false, "<string name=\"a\">Hello</string>"},
-        TWriteCase{"Empty", "", ckPlain, false, "<string name=\"a\" />"},
-        TWriteCase{"MarkupStaysMarkup", "<xliff:g id=\"n\">%d</xliff:g> Dateien", ckMarkup, false,
-                   "<string name=\"a\"><xliff:g id=\"n\">%d</xliff:g> Dateien</string>"},
-        TWriteCase{"BrokenMarkupIsEscaped", "<b>bold", ckMarkup, false, "<string name=\"a\">&lt;b&gt;bold</string>"},
-        TWriteCase{"DuplicateAttributeIsEscaped", "<b x=\"1\" x=\"2\">y</b>", ckMarkup, false,
-                   "<string name=\"a\">&lt;b x=\"1\" x=\"2\"&gt;y&lt;/b&gt;</string>"},
-        TWriteCase{"PlainBecomesMarkupWhenWellFormed", "<b>bold</b> text", ckPlain, false, "<string name=\"a\"><b>bold</b> text</string>"},
-        TWriteCase{"PlainComparisonStaysText", "a < b", ckPlain, false, "<string name=\"a\">a &lt; b</string>"},
-        TWriteCase{"EscapedStaysEscaped", "<b>bold</b>", ckEscapedMarkup, false, "<string name=\"a\">&lt;b&gt;bold&lt;/b&gt;</string>"},
-        TWriteCase{"CDataStaysCData", " <b>x</b>\n", ckCData, false, "<string name=\"a\"> <![CDATA[<b>x</b>]]>\n</string>"},
-        TWriteCase{"CDataHoldingItsEnd", "a]]>b", ckCData, false, "<string name=\"a\"><![CDATA[a]]]]><![CDATA[>b]]></string>"},
-        TWriteCase{"ApostropheGetsBackslash", "Don't", ckPlain, true, "<string name=\"a\">Don\\'t</string>"},
-        TWriteCase{"EscapedApostropheStays", "Don\\'t", ckPlain, true, "<string name=\"a\">Don\\'t</string>"},
-        TWriteCase{"QuotedApostropheStays", "\"Don't\"", ckPlain, true, "<string name=\"a\">\"Don't\"</string>"},
-        TWriteCase{"ApostropheAfterQuotes", "\"a\" b's", ckPlain, true, "<string name=\"a\">\"a\" b\\'s</string>"},
-        TWriteCase{"ApostropheInMarkupText", "<b>it's</b> \"<i>x's</i>\"", ckMarkup, true,
-                   "<string name=\"a\"><b>it\\'s</b> \"<i>x's</i>\"</string>"},
-        TWriteCase{"ApostropheInAttributeStays", "<xliff:g example=\"Bob's\">%s</xliff:g>", ckMarkup, true,
-                   "<string name=\"a\"><xliff:g example=\"Bob's\">%s</xliff:g></string>"},
-        TWriteCase{"DoubleBackslashDoesNotEscape", "a\\\\'b", ckPlain, true, "<string name=\"a\">a\\\\\\'b</string>"},
-        TWriteCase{"MenuTextUntouched", "Don't", ckPlain, false, "<string name=\"a\">Don't</string>"}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST(XmlDocument, AppendedElementsAreIndentedLikeTheirSiblings)
@@ -488,7 +452,7 @@ TEST_P(XmlReread, WhatIsWrittenReadsBack)
     doc.LoadFromBytes(GetParam().Bytes);
     ASSERT_EQ(ReadContent(doc.Root()).Text, QString("Grüße"));
     const QByteArray untouched = doc.SaveToBytes();
-    WriteContent(doc.Root(), "Grüße – 日", ckPlain, false);
+    WriteText(doc.Root(), "Grüße – 日");
     const QByteArray edited = doc.SaveToBytes();
     for (const QByteArray &written : {untouched, edited}) {
         TXmlDocument again;
@@ -540,7 +504,7 @@ TEST_P(XmlCodePage, HeldCharactersStayText)
     doc.LoadFromBytes(file);
     ASSERT_EQ(ReadContent(doc.Root()).Text, QString::fromUtf8(c.Text));
     EXPECT_EQ(doc.SaveToBytes(), file);
-    WriteContent(doc.Root(), QString::fromUtf8(c.Text) + QString::fromUtf8(c.Foreign), ckPlain, false);
+    WriteText(doc.Root(), QString::fromUtf8(c.Text) + QString::fromUtf8(c.Foreign));
     EXPECT_EQ(doc.SaveToBytes(), head + encoder.encode(QString::fromUtf8(c.Text)) + c.References + "</r>\n");
 }
 
@@ -564,7 +528,7 @@ TEST(XmlDocument, ReferencesToDeclaredEntitiesStayReferences)
     EXPECT_EQ(ReadContent(a).Text, QString("&app; Kalender"));
     EXPECT_EQ(ReadAttribute(FirstNamed(doc, "item").attribute("title")), QString("&app; & &secret;"));
 
-    WriteContent(a, "&app; Kalender & &unknown; &app", ckPlain, false);
+    WriteText(a, "&app; Kalender & &unknown; &app");
     WriteAttribute(FirstNamed(doc, "item").attribute("title"), "&secret;&app;");
     const QByteArray saved = doc.SaveToBytes();
     EXPECT_TRUE(saved.contains("<string name=\"a\">&app; Kalender &amp; &amp;unknown; &amp;app</string>")) << saved.toStdString();
@@ -613,7 +577,7 @@ TEST_P(XmlWrittenValue, ReachesTheFileInTheFilesForm)
     TXmlDocument doc;
     doc.LoadFromBytes(c.Head + "</s></r>\n");
     pugi::xml_node s = FirstNamed(doc, "s");
-    WriteContent(s, QString::fromUtf8(c.Text), ckPlain, false);
+    WriteText(s, QString::fromUtf8(c.Text));
     WriteAttribute(s.attribute("t"), QString::fromUtf8(c.Value));
     const QByteArray written = doc.SaveToBytes();
     TestSupport::ExpectText(written, c.Expected);
@@ -658,7 +622,7 @@ TEST(XmlDocument, WindowsLineEndsStayInWhatIsWrittenAndAdded)
     TXmlDocument doc;
     doc.LoadFromBytes(file);
     TestSupport::ExpectText(doc.SaveToBytes(), file);
-    WriteContent(FirstNamed(doc, "string"), "line\nnext\r\nlast", ckPlain, false);
+    WriteText(FirstNamed(doc, "string"), "line\nnext\r\nlast");
     AppendChildElement(doc.Root(), "string").append_attribute("name") = "b";
     TestSupport::ExpectText(doc.SaveToBytes(),
                             "<?xml version=\"1.0\"?>\r\n<!-- one\r\n     two -->\r\n<resources>\r\n"

@@ -9,6 +9,7 @@
 #include "Glossmill_Misc.h"
 #include "ModelSettings.h"
 #include "NodeFixture.h"
+#include "SavePlan.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ struct TRenameFailure
     {
         g_renameCalls = 0;
         g_failFrom = FailFrom;
-        TTransResourceFileNode::RenameFile = FailingRename;
+        TWorkFiles::RenameFile = FailingRename;
     }
-    ~TRenameFailure() { TTransResourceFileNode::RenameFile = MoveFileNoReplace; }
+    ~TRenameFailure() { TWorkFiles::RenameFile = MoveFileNoReplace; }
     void Heal() { g_failFrom = 0; }
 };
 
@@ -313,6 +314,56 @@ INSTANTIATE_TEST_SUITE_P(Texts, AndroidEscaping,
                                            TEscapeCase{"InMarkup", "<b>l'heure</b>", "<b>l\\'heure</b>"},
                                            TEscapeCase{"NoApostrophe", "Heure \\n \"x\"", "Heure \\n \"x\""}),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+// What a string's text is written as: its form kept, Android's escapes added, the file well-formed.
+struct TWriteCase
+{
+    const char *Name;
+    const char *Text;
+    tContentKind Kind;
+    const char *Written; // the element as written
+};
+
+class SavedContent : public ::testing::TestWithParam<TWriteCase>
+{
+};
+
+TEST_P(SavedContent, KeepsTheFormAndStaysWellFormed)
+{
+    TXmlDocument doc;
+    doc.LoadFromBytes("<string name=\"a\">old</string>");
+    GlossmillXml::ApplyContent(doc.Root(), TSavePlan::Content(TItemText(QString::fromUtf8(GetParam().Text)), GetParam().Kind));
+    const QByteArray out = doc.SaveToBytes();
+    EXPECT_EQ(out.toStdString(), std::string(GetParam().Written));
+    TXmlDocument back;
+    EXPECT_NO_THROW(back.LoadFromBytes(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SavedContent,
+    ::testing::Values(
+        TWriteCase{"Plain", "Hello", ckPlain, "<string name=\"a\">Hello</string>"},
+        TWriteCase{"Empty", "", ckPlain, "<string name=\"a\" />"},
+        TWriteCase{"MarkupStaysMarkup", "<xliff:g id=\"n\">%d</xliff:g> Dateien", ckMarkup,
+                   "<string name=\"a\"><xliff:g id=\"n\">%d</xliff:g> Dateien</string>"},
+        TWriteCase{"BrokenMarkupIsEscaped", "<b>bold", ckMarkup, "<string name=\"a\">&lt;b&gt;bold</string>"},
+        TWriteCase{"DuplicateAttributeIsEscaped", "<b x=\"1\" x=\"2\">y</b>", ckMarkup,
+                   "<string name=\"a\">&lt;b x=\"1\" x=\"2\"&gt;y&lt;/b&gt;</string>"},
+        TWriteCase{"PlainBecomesMarkupWhenWellFormed", "<b>bold</b> text", ckPlain, "<string name=\"a\"><b>bold</b> text</string>"},
+        TWriteCase{"PlainComparisonStaysText", "a < b", ckPlain, "<string name=\"a\">a &lt; b</string>"},
+        TWriteCase{"EscapedStaysEscaped", "<b>bold</b>", ckEscapedMarkup, "<string name=\"a\">&lt;b&gt;bold&lt;/b&gt;</string>"},
+        TWriteCase{"CDataStaysCData", " <b>x</b>\n", ckCData, "<string name=\"a\"> <![CDATA[<b>x</b>]]>\n</string>"},
+        TWriteCase{"CDataHoldingItsEnd", "a]]>b", ckCData, "<string name=\"a\"><![CDATA[a]]]]><![CDATA[>b]]></string>"},
+        TWriteCase{"ApostropheGetsBackslash", "Don't", ckPlain, "<string name=\"a\">Don\\'t</string>"},
+        TWriteCase{"EscapedApostropheStays", "Don\\'t", ckPlain, "<string name=\"a\">Don\\'t</string>"},
+        TWriteCase{"QuotedApostropheStays", "\"Don't\"", ckPlain, "<string name=\"a\">\"Don't\"</string>"},
+        TWriteCase{"ApostropheAfterQuotes", "\"a\" b's", ckPlain, "<string name=\"a\">\"a\" b\\'s</string>"},
+        TWriteCase{"ApostropheInMarkupText", "<b>it's</b> \"<i>x's</i>\"", ckMarkup,
+                   "<string name=\"a\"><b>it\\'s</b> \"<i>x's</i>\"</string>"},
+        TWriteCase{"ApostropheInAttributeStays", "<xliff:g example=\"Bob's\">%s</xliff:g>", ckMarkup,
+                   "<string name=\"a\"><xliff:g example=\"Bob's\">%s</xliff:g></string>"},
+        TWriteCase{"DoubleBackslashDoesNotEscape", "a\\\\'b", ckPlain, "<string name=\"a\">a\\\\\\'b</string>"}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST(ResourceFileSaving, MenuTitlesKeepTheirApostrophes)
 {

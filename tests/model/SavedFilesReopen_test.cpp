@@ -68,6 +68,41 @@ TEST(SavedFilesReopen, RootThatIsAStringTakesTheTranslation)
     }
 }
 
+// A menu whose root element is an item itself, with its title inside the root's start tag: written into as any item.
+TEST(SavedFilesReopen, RootThatIsAMenuItemTakesTheTranslation)
+{
+    const QByteArray item = "<item xmlns:android=\"http://schemas.android.com/apk/res/android\" android:id=\"@+id/a\" "
+                            "android:title=\"%1\"/>\n";
+    TNodePair project;
+    project.FileName = "main.xml";
+    ASSERT_TRUE(project.Open(QByteArray(item).replace("%1", "A"), QByteArray(item).replace("%1", "Eins"), true));
+    ASSERT_TRUE(project.LangParsed);
+    EXPECT_EQ(project.WorkFile(), QByteArray(item).replace("%1", "Eins"));
+    Edit(*project.Lang, project.Item("@+id/a"), "Zwei");
+    ASSERT_TRUE(project.Lang->SaveFile(QString()));
+    EXPECT_EQ(project.LangFile(), QByteArray(item).replace("%1", "Zwei"));
+    const TReopened again(project);
+    ASSERT_TRUE(again.Opened());
+    EXPECT_EQ(again.Text("@+id/a").toStdString(), "Zwei");
+}
+
+// A byte-order mark inside a text is a character of it (a zero-width no-break space), also after leading blanks.
+TEST(SavedFilesReopen, ZeroWidthNoBreakSpaceAfterBlanksStays)
+{
+    TNodePair project;
+    ASSERT_TRUE(project.Open(ValuesXml(StringXml("a", "A")), ValuesXml(StringXml("a", " \xEF\xBB\xBFx "))));
+    ASSERT_TRUE(project.LangParsed);
+    const QString core = QString(QChar(0xFEFF)) + "x";
+    EXPECT_EQ(project.Item("a")->FTranslatedValue.get(), core);
+    EXPECT_EQ(project.Item("a")->WhSpaceHeader.get(), QString(" "));
+    EXPECT_TRUE(project.WorkFile().contains(StringXml("a", " \xEF\xBB\xBFx "))) << project.WorkFile().toStdString();
+    Edit(*project.Lang, project.Item("a"), core + "y");
+    ASSERT_TRUE(project.Lang->SaveFile(QString()));
+    const TReopened again(project);
+    ASSERT_TRUE(again.Opened());
+    EXPECT_EQ(again.Text("a"), core + "y");
+}
+
 namespace {
 
 const QByteArray DefaultMenu = "<menu xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"

@@ -1,0 +1,64 @@
+#pragma once
+// A language file's work and backup files: their names, what an earlier run left in their places, the renames that
+// put a first save in the language file's place, and the rule that a file holding the only copy of a content is never
+// written over or deleted. One per language file node; it refers to the node's ResourceFileName and TempWorkFileName.
+#include "Glossmill_Misc.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string_view>
+
+class TWorkFiles
+{
+public:
+    TWorkFiles(const QString &ResourceFileName, QString &TempWorkFileName)
+        : FFile(ResourceFileName), FWork(TempWorkFileName)
+    {
+    }
+    TWorkFiles(const TWorkFiles &) = delete;
+    TWorkFiles &operator=(const TWorkFiles &) = delete;
+
+    // The work and backup file of a resource file: beside it, named after it without its extension.
+    static QString WorkFileOf(const QString &ResourceFileName);
+    static QString BackupFileOf(const QString &ResourceFileName);
+
+    // The rename that saving uses; it never replaces an existing target. Tests may put a failing one in its place.
+    static bool (*RenameFile)(const QString &From, const QString &To);
+
+    // Before a rebuild: a work or backup file that this node did not write, found where its own go, is removed when it
+    // holds the language file's bytes and set aside otherwise (SetFileAside). The paths set aside; WorkKind receives
+    // what stands at the work file's name afterwards.
+    QStringList SetAsideLeftovers(tPathKind *WorkKind);
+    // A rebuild whose work file was written: the files SetAsideLeftovers set aside that hold the same bytes go.
+    void DropCopiesOfWorkFile(const QStringList &Kept);
+    // Whether a rebuild may write the work file now, with WorkKind from SetAsideLeftovers: this node's own work file
+    // stands there, or nothing does in a folder this user may write.
+    bool CanWriteWorkFile(tPathKind WorkKind) const;
+    // The work file holds the only copy of a save that failed, so the file is not rebuilt over it.
+    bool WorkFileHoldsOnlyCopy() const { return FWorkOnlyCopy; }
+
+    // Puts Bytes where a save goes: Target when given (the work file's name counting as this node's own); else the
+    // language file itself; else, on the first save after a rebuild, the work file, which then takes the language
+    // file's place by way of the backup file. Throws EXmlError when a file cannot be written; false after a failed
+    // rename (logged).
+    bool Write(const QString &Target, std::string_view Bytes);
+
+    // The node read its file again: a work file that holds the only copy of a failed save holds what the node lacks.
+    void NoteReload();
+    // Deletes the work and backup files, but never one that holds the only copy of a content after a failed rename or
+    // one found at load that could not be moved out of the way, and never anything but a file or a link.
+    void Delete();
+
+private:
+    void WriteFile(const QString &Path, std::string_view Bytes, bool CreateNew) const;
+    bool ReplaceThroughWorkFile(std::string_view Bytes);
+
+    const QString &FFile;
+    QString &FWork;
+    bool FWorkFileOurs = false;       // the file at the work file's name is the one this node wrote
+    bool FWorkFileForeign = false;    // one found there at load could not be moved out of the way
+    bool FWorkOnlyCopy = false;       // after a failed rename: the work file holds the only copy of the new content
+    bool FBackupOnlyCopy = false;     // ... and the backup file that of the last saved one
+    bool FReloadedSinceFailure = false;
+};
