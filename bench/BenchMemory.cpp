@@ -30,14 +30,16 @@ bool ResetPeak()
 
 int RunPeakChild(const QString &Side, const QString &Project)
 {
-    const std::vector<TProjectFile> files = ProjectFiles(Project);
-    TModelOpen model;
+    const bool model = Side == QLatin1String("model");
+    // The floor's list of files is made beforehand; the model reads the res folder as part of its open.
+    const std::vector<TProjectFile> files = model ? std::vector<TProjectFile>() : ProjectFiles(Project);
+    TModelOpen opened;
     TFloorOpen floor;
     // Without a reset, the peak of the start-up counts too: the figure is then an upper bound.
     ResetPeak();
     const qint64 before = StatusBytes("VmRSS");
-    if (Side == QLatin1String("model"))
-        OpenModel(files, model);
+    if (model)
+        OpenModel(Project, opened);
     else
         OpenFloor(files, floor);
     const qint64 peak = StatusBytes("VmHWM");
@@ -45,7 +47,7 @@ int RunPeakChild(const QString &Side, const QString &Project)
         return 1;
     std::printf("peak %lld\n", static_cast<long long>(peak - before));
     std::fflush(stdout);
-    CloseModel(model);
+    CloseModel(opened);
     CloseFloor(floor);
     return 0;
 }

@@ -112,7 +112,7 @@ int RunOpenProjectBenchmark(const QString &Project, const QString &Scratch, int 
         close.Add(timer.nsecsElapsed() / 1e9);
 
         TModelOpen model;
-        modelOpen.Add(OpenModel(files, model));
+        modelOpen.Add(OpenModel(copy, model));
         modelClose.Add(CloseModel(model));
         TFloorOpen floor;
         floorOpen.Add(OpenFloor(files, floor));

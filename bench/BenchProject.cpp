@@ -8,7 +8,6 @@
 
 #include <cstdio>
 
-#include "Glossmill_LocaleConst.h"
 #include "Glossmill_Misc.h"
 #include "Glossmill_types.h"
 
@@ -44,31 +43,22 @@ bool CopyFolder(const QString &From, const QString &To)
 std::vector<TProjectFile> ProjectFiles(const QString &Project)
 {
     std::vector<TProjectFile> files;
-    const QString res = Project + "/res/";
-    if (QFileInfo::exists(res + "values/strings.xml"))
-        files.push_back({res + "values/strings.xml", false, -1});
-    QStringList menus;
-    ListXmlFiles(res + "menu/", menus);
-    menus.sort();
-    for (const QString &menu : menus)
-        files.push_back({res + "menu/" + menu, true, -1});
+    const TResFolder res = ReadResFolder(Project + "/res/");
+    if (!res.ValuesFile.isEmpty())
+        files.push_back({res.ValuesFile, false, -1});
+    for (const QString &menu : res.MenuFiles)
+        files.push_back({menu, true, -1});
     const size_t defaults = files.size();
-
-    QStringList folders;
-    ListSubFolders(res, folders);
-    folders.sort();
-    for (const QString &folder : folders) {
-        bool menu = false;
-        if (FindLocaleByLanguageFolder(folder, &menu) < 0)
-            continue;
-        for (size_t d = 0; d < defaults; ++d) {
-            if (files[d].Menu != menu)
-                continue;
-            const QString path = res + folder + "/" + QFileInfo(files[d].Path).fileName();
-            if (QFileInfo::exists(path))
-                files.push_back({path, menu, int(d)});
+    for (const TResLanguage &language : res.Languages)
+        for (const tResourceType type : {rtAndroid_values, rtAndroid_menu}) {
+            const bool menu = type == rtAndroid_menu;
+            for (const QString &path : res.LanguageFiles(language, type))
+                for (size_t d = 0; d < defaults; ++d)
+                    if (files[d].Menu == menu && SameResFileName(files[d].Path, path)) {
+                        files.push_back({path, menu, int(d)});
+                        break;
+                    }
         }
-    }
     return files;
 }
 
@@ -94,27 +84,22 @@ qint64 FilesBytes(const std::vector<TProjectFile> &Files)
     return bytes;
 }
 
-double OpenModel(const std::vector<TProjectFile> &Files, TModelOpen &Open)
+double OpenModel(const QString &Project, TModelOpen &Open, bool StringsOnly)
 {
-    Open.Nodes.clear();
-    Open.Nodes.resize(Files.size());
+    Open.Project.Close();
     Open.Failures = 0;
     const int treeWritten = TTransResourceFileNode::TreeWrittenFiles;
     QElapsedTimer timer;
     timer.start();
-    for (size_t i = 0; i < Files.size(); ++i) {
-        const TProjectFile &file = Files[i];
-        auto node = CreateResourceFileNode(file.Menu ? rtAndroid_menu : rtAndroid_values);
-        if (file.Default >= 0) {
-            node->LocaleDesc.LocaleName = QFileInfo(file.Path).dir().dirName();
-            node->ResourceFileName = file.Path;
-            node->setBaseTemplate(Open.Nodes[size_t(file.Default)].get());
-        }
-        if (node->LoadResFile(file.Path) != lrfOK || !node->Parse())
-            ++Open.Failures;
-        Open.Nodes[i] = std::move(node);
-    }
+    TResFolder res = ReadResFolder(Project + "/res/");
+    if (StringsOnly)
+        res.MenuFiles.clear();
+    Open.Project.Open(res);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    Open.Failures = int(Open.Project.FailedDefaults.size());
+    for (const TOpenedProject::TLanguageFile &file : Open.Project.LanguageFiles)
+        if (file.File.Load != lrfOK || !file.File.Parsed)
+            ++Open.Failures;
     Open.TreeWritten = TTransResourceFileNode::TreeWrittenFiles - treeWritten;
     return seconds;
 }
@@ -123,25 +108,20 @@ double CloseModel(TModelOpen &Open)
 {
     QElapsedTimer timer;
     timer.start();
-    for (auto it = Open.Nodes.rbegin(); it != Open.Nodes.rend(); ++it)
-        it->reset(); // language files first, then the defaults they point at
-    Open.Nodes.clear();
+    Open.Project.Close(); // language files first, then the defaults they point at
     return timer.nsecsElapsed() / 1e9;
 }
 
 int EditOneStringPerFile(TModelOpen &Open)
 {
     int edited = 0;
-    for (const auto &node : Open.Nodes) {
-        if (!node || node->IsBase())
-            continue;
-        for (const auto &item : node->TransItems())
+    for (const TOpenedProject::TLanguageFile &file : Open.Project.LanguageFiles)
+        for (const auto &item : file.File.Node->TransItems())
             if (!item->FBaseValue.isEmpty() && item->FTranslateState != tsDontTranslate) {
                 item->setTranslateValue(item->FTranslatedValue + QStringLiteral(" *"));
                 ++edited;
                 break;
             }
-    }
     return edited;
 }
 
@@ -151,11 +131,12 @@ double SaveAllModel(TModelOpen &Open, int &Failures)
     const int treeWritten = TTransResourceFileNode::TreeWrittenFiles;
     QElapsedTimer timer;
     timer.start();
-    for (const auto &node : Open.Nodes) {
-        if (!node || node->IsBase() || !node->NeedSave())
+    for (const TOpenedProject::TLanguageFile &file : Open.Project.LanguageFiles) {
+        TTransResourceFileNode &node = *file.File.Node;
+        if (!node.NeedSave())
             continue;
-        if (node->SaveFile(QString()))
-            node->DeleteTempXMFile();
+        if (node.SaveFile(QString()))
+            node.DeleteTempXMFile();
         else
             ++Failures;
     }

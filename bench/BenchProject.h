@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include "Glossmill_types.h"
+#include "ProjectOpening.h"
 
 namespace Bench {
 
@@ -21,21 +22,22 @@ struct TProjectFile
 
 bool CopyFolder(const QString &From, const QString &To);
 
-// The files that opening the project reads, default files first, as the main window finds them.
+// The files that opening the project reads, default files first, then each language's in the order opened.
 std::vector<TProjectFile> ProjectFiles(const QString &Project);
 // Only the strings files (values) of Files, their Default indexes pointing into the result.
 std::vector<TProjectFile> StringsFiles(const std::vector<TProjectFile> &Files);
 qint64 FilesBytes(const std::vector<TProjectFile> &Files);
 
-// The model's side: every file loaded and parsed as opening the project does (language files rebuilt into their
-// work files).
+// The model's side: the project opened as the main window opens it (ReadResFolder, then OpenProjectFiles: the default
+// files, then every language file rebuilt into its work file).
 struct TModelOpen
 {
-    std::vector<std::unique_ptr<TTransResourceFileNode>> Nodes;
+    TOpenedProject Project;
     int Failures = 0;
     int TreeWritten = 0; // language files the fallback tree writer wrote, splicing being on
 };
-double OpenModel(const std::vector<TProjectFile> &Files, TModelOpen &Open); // seconds
+// Seconds. StringsOnly: the values files alone, as if the project had no menus.
+double OpenModel(const QString &Project, TModelOpen &Open, bool StringsOnly = false);
 // Releases the nodes, language files first; their work files go with them. Seconds.
 double CloseModel(TModelOpen &Open);
 // Changes one translation in every language file; the number of files changed.

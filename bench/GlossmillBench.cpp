@@ -80,10 +80,10 @@ int Usage()
 }
 
 // One round of a side: open then teardown, each timed.
-void RoundModel(const std::vector<TProjectFile> &Files, TProjectResult &Result)
+void RoundModel(const QString &Project, TProjectResult &Result)
 {
     TModelOpen model;
-    Result.ModelOpen.Add(OpenModel(Files, model));
+    Result.ModelOpen.Add(OpenModel(Project, model));
     Result.Failures = model.Failures;
     Result.ModelClose.Add(CloseModel(model));
 }
@@ -103,7 +103,7 @@ void RoundSaveModel(const QString &Project, const QString &Copy, TProjectResult 
     if (!CopyFolder(Project, Copy))
         return;
     TModelOpen model;
-    OpenModel(ProjectFiles(Copy), model);
+    OpenModel(Copy, model);
     EditOneStringPerFile(model);
     int failures = 0;
     Result.ModelSave.Add(SaveAllModel(model, failures));
@@ -144,16 +144,16 @@ TProjectResult MeasureProject(const QString &Project, const QString &Label, cons
     result.Bytes = FilesBytes(files);
     // One round of each side that is not counted: the first touches of the files and the allocator are slower.
     TProjectResult warmUp;
-    RoundModel(files, warmUp);
+    RoundModel(copy, warmUp);
     RoundFloor(files, warmUp);
     for (int r = 0; r < Options.Rounds; ++r) {
         // Each side goes first in every other round, so that neither always finds the caches warm.
         const bool modelFirst = r % 2 == 0;
         if (modelFirst)
-            RoundModel(files, result);
+            RoundModel(copy, result);
         RoundFloor(files, result);
         if (!modelFirst)
-            RoundModel(files, result);
+            RoundModel(copy, result);
         if (!Full)
             continue;
         const QString saveCopy = Options.Scratch + QStringLiteral("/save");
@@ -167,7 +167,7 @@ TProjectResult MeasureProject(const QString &Project, const QString &Label, cons
             if (toolkit >= 0)
                 result.Toolkit.Add(toolkit);
             TModelOpen model;
-            result.ModelStrings.Add(OpenModel(strings, model));
+            result.ModelStrings.Add(OpenModel(copy, model, true));
             CloseModel(model);
         }
     }
@@ -412,7 +412,7 @@ int main(int argc, char **argv)
         // Once through what a profiler should see: open, one edit per file, save all, teardown.
         QCoreApplication app(argc, argv);
         TModelOpen model;
-        OpenModel(ProjectFiles(QString::fromLocal8Bit(argv[2])), model);
+        OpenModel(QString::fromLocal8Bit(argv[2]), model);
         std::fprintf(stderr, "files written by the fallback tree writer: %d\n", model.TreeWritten);
         EditOneStringPerFile(model);
         int failures = 0;

@@ -21,9 +21,11 @@
 #include <memory>
 #include <vector>
 
+#include "Glossmill_LocaleConst.h"
 #include "Glossmill_Misc.h"
 #include "Glossmill_types.h"
 #include "ModelSettings.h"
+#include "ProjectOpening.h"
 
 namespace {
 
@@ -462,17 +464,14 @@ private:
     QString FRoot;
 };
 
+// The language file at Path opened on Base as opening a project opens it, in the locale of its folder.
 std::unique_ptr<TTransResourceFileNode> OpenLanguage(TTransResourceFileNode *Base, bool Menu, const QString &Path,
-                                                     bool &Opened)
+                                                     const char *Folder, bool &Opened)
 {
-    auto node = CreateResourceFileNode(Menu ? rtAndroid_menu : rtAndroid_values);
-    node->LocaleDesc.LocaleName = QStringLiteral("German");
-    node->LocaleDesc.LocaleCode = QStringLiteral("de");
-    node->ResourceFileName = Path;
-    node->setBaseTemplate(Base);
-    const tLoadResFileResult load = node->LoadResFile(Path);
-    Opened = node->Parse() && load == lrfOK;
-    return node;
+    TOpenedFile opened = OpenLanguageFile(Menu ? rtAndroid_menu : rtAndroid_values, Path,
+                                          LocaleTable(FindLocaleByValuesFolder(Folder)), Base);
+    Opened = opened.Parsed && opened.Load == lrfOK;
+    return std::move(opened.Node);
 }
 
 int TFuzzProject::Run(const uint8_t *Data, size_t Size)
@@ -509,11 +508,11 @@ int TFuzzProject::Run(const uint8_t *Data, size_t Size)
             return 0;
     }
 
-    auto base = CreateResourceFileNode(menu ? rtAndroid_menu : rtAndroid_values);
-    if (base->LoadResFile(defaultPath) != lrfOK || !base->Parse())
+    auto base = OpenDefaultFile(menu ? rtAndroid_menu : rtAndroid_values, defaultPath);
+    if (!base)
         return 0;
     bool opened = false;
-    auto lang = OpenLanguage(base.get(), menu, langPath, opened);
+    auto lang = OpenLanguage(base.get(), menu, langPath, "values-de", opened);
     if (!opened)
         return 0;
 
@@ -522,7 +521,7 @@ int TFuzzProject::Run(const uint8_t *Data, size_t Size)
         QFile::remove(againPath);
         QFile::copy(lang->TempWorkFileName, againPath);
         bool workOpened = false;
-        auto work = OpenLanguage(base.get(), menu, againPath, workOpened);
+        auto work = OpenLanguage(base.get(), menu, againPath, "values-fr", workOpened);
         if (!workOpened)
             Fail("the work file does not open", QString::fromUtf8(TestBytes(againPath)));
     }
@@ -616,7 +615,7 @@ int TFuzzProject::Run(const uint8_t *Data, size_t Size)
     lang->DeleteTempXMFile();
 
     bool again = false;
-    auto reopened = OpenLanguage(base.get(), menu, langPath, again);
+    auto reopened = OpenLanguage(base.get(), menu, langPath, "values-de", again);
     if (!again)
         Fail("the saved file does not open", QString::fromUtf8(TestBytes(langPath)));
     if (Guesswork(TestBytes(langPath)))

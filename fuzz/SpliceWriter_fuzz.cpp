@@ -21,8 +21,10 @@
 #include <cstring>
 #include <memory>
 
+#include "Glossmill_LocaleConst.h"
 #include "Glossmill_types.h"
 #include "ModelSettings.h"
+#include "ProjectOpening.h"
 
 namespace {
 
@@ -74,16 +76,15 @@ QList<QByteArray> Run(const TInput &Input, bool Splice)
     if (!WriteAll(defaultPath, Input.Default) || !WriteAll(languagePath, Input.Language))
         return outputs;
     TTransResourceFileNode::SpliceWriting = Splice;
-    auto base = CreateResourceFileNode(Input.Menu ? rtAndroid_menu : rtAndroid_values);
-    if (base->LoadResFile(defaultPath) != lrfOK || !base->Parse()) {
+    const tResourceType type = Input.Menu ? rtAndroid_menu : rtAndroid_values;
+    auto base = OpenDefaultFile(type, defaultPath);
+    if (!base) {
         outputs << "no default";
         return outputs;
     }
-    auto node = CreateResourceFileNode(Input.Menu ? rtAndroid_menu : rtAndroid_values);
-    node->LocaleDesc.LocaleName = QStringLiteral("German");
-    node->ResourceFileName = languagePath;
-    node->setBaseTemplate(base.get());
-    outputs << QByteArray::number(node->LoadResFile(languagePath)) + QByteArray::number(node->Parse());
+    TOpenedFile opened = OpenLanguageFile(type, languagePath, LocaleTable(FindLocaleByValuesFolder("values-de")), base.get());
+    auto node = std::move(opened.Node);
+    outputs << QByteArray::number(opened.Load) + QByteArray::number(opened.Parsed);
     outputs << ReadAll(node->TempWorkFileName);
     node->EnableDisablUndoMode(true);
     for (int round = 0; round < 2; ++round) {

@@ -3,10 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenu>
-#include <QPushButton>
 #include <QStandardPaths>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cerrno>
@@ -49,15 +46,6 @@ bool IsSplitWhiteSpace(QChar c)
 QString InGlossmillFolder(const QString &Name)
 {
     return GetCommonDocumentsFolder() + GlossmillFolder + QLatin1Char('/') + Name;
-}
-
-QMenu *PopupMenuOf(QWidget *Control)
-{
-    if (auto *button = qobject_cast<QPushButton *>(Control); button && button->menu())
-        return button->menu();
-    if (auto *button = qobject_cast<QToolButton *>(Control); button && button->menu())
-        return button->menu();
-    return qobject_cast<QMenu *>(Control->property("PopupMenu").value<QObject *>());
 }
 
 // By name with the letters a to z folded, as the file system the design was written for lists a folder; names
@@ -202,14 +190,6 @@ void LogException(const std::exception *E, const QString &Message)
 void SetExceptionLogger(TExceptionLogger Logger)
 {
     ExceptionLogger() = std::move(Logger);
-}
-
-void PopupMenuUnderControl(QWidget *Control)
-{
-    if (!Control)
-        return;
-    if (QMenu *menu = PopupMenuOf(Control))
-        menu->popup(Control->mapToGlobal(QPoint(0, Control->height())));
 }
 
 void ListSubFolders(const QString &Folder, QStringList &List)

@@ -4,8 +4,6 @@
 #include <exception>
 #include <functional>
 
-class QWidget;
-
 // Case-insensitive comparisons of names fold the ASCII letters a to z only.
 QString UpperCaseAZ(const QString &Text);
 QString LowerCaseAZ(const QString &Text);
@@ -35,10 +33,6 @@ void LogException(const std::exception *E, const QString &Message);
 // Where logged exceptions go; an empty function (the default) drops them.
 using TExceptionLogger = std::function<void(const std::exception *E, const QString &Message)>;
 void SetExceptionLogger(TExceptionLogger Logger);
-
-// Pops up the control's menu (a button's menu, else a QMenu in its "PopupMenu" property) under its bottom-left corner.
-// Without a menu nothing happens.
-void PopupMenuUnderControl(QWidget *Control);
 
 // Appends the names of the folder's sub-folders, without hidden ("."-prefixed) ones, by name with a to z folded;
 // Folder ends with "/". A missing folder appends nothing.

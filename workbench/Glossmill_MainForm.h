@@ -222,8 +222,8 @@ public:
     // ---- Opening and closing (Glossmill_MainForm_Project.cpp) ----
     void OpenProject(QString folder);
     bool CloseProject();
-    // Lists the language node's folder of the type (none when it has no such folder).
-    void AddResTypeNode(QTreeWidgetItem *langNode, const QString &resFolder, tResourceType resType);
+    // Appends the language node's group of the type; the files that opening finds for it go under it.
+    QTreeWidgetItem *AddResTypeNode(QTreeWidgetItem *langNode, tResourceType resType);
     TTransResourceFileNode *FindBaseTemplate(const TTransResourceFileNode *node) const;
     TTransResourceFileNode *FindBaseFileByName(const QString &name) const;
     void FreeNodeData(QTreeWidgetItem *node);
@@ -384,6 +384,10 @@ private:
     void ShowOnlyTab(QWidget *tab);
     // A modal box with the error icon and OK, owned by the window.
     void ShowErrorBox(const QString &caption, const QString &text);
+    // "Resource File Error": the file at path could not be loaded or parsed, and is left out.
+    void ShowResourceFileError(const QString &path);
+    // Builds the project tree as opening reports the languages and files (Glossmill_MainForm_Project.cpp).
+    class TTreeOpenSteps;
     // Appends a tree node for `object` under `parent` (text, object, icon); the object stays the window's.
     QTreeWidgetItem *AddTreeNode(QTreeWidgetItem *parent, TTransNode *object);
     // Closing without the question: releases the tree's objects and the default files, resets the pages.

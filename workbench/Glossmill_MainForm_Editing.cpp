@@ -7,6 +7,7 @@
 #include "Glossmill_Misc.h"
 #include "Glossmill_types.h"
 #include "PlatformBeep.h"
+#include "PopupMenuUnderControl.h"
 #include "TTranslateItem.h"
 
 #include <QAction>

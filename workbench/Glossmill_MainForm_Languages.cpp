@@ -7,6 +7,7 @@
 #include "Glossmill_Misc.h"
 #include "Glossmill_NewLangDialog.h"
 #include "Glossmill_types.h"
+#include "ProjectOpening.h"
 #include "TTranslateItem.h"
 
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QTreeWidget>
 
 #include <exception>
-#include <memory>
 #include <typeinfo>
 
 namespace {
@@ -170,12 +170,6 @@ TTransResourceFileNode *TGlossmillMainForm::CreateResFileFromBase(const QString 
     const QString folderName = FolderOnDisk(resFolder, LanguageFolderName(desc, resType));
     const QString langFolder = resFolder + folderName + QLatin1Char('/');
 
-    std::unique_ptr<TTransResourceFileNode> node;
-    if (resType == rtAndroid_menu)
-        node = std::make_unique<TTransResourceFileNode_Menu>();
-    else
-        node = std::make_unique<TTransResourceFileNode_Value>();
-
     // One level only: the res folder must be there already.
     if (!QFileInfo(langFolder).isDir() && !QDir().mkdir(langFolder))
         return nullptr;
@@ -191,16 +185,12 @@ TTransResourceFileNode *TGlossmillMainForm::CreateResFileFromBase(const QString 
     if (!QFile::copy(defaultFolder + fileName, target))
         return nullptr;
 
-    node->LocaleDesc = desc;
-    node->ResourceFileName = target;
-    node->ResType = resType;
-    node->LV = LV;
-    node->TempWorkFileName.clear();
-    TTransResourceFileNode *base = FindBaseTemplate(node.get());
+    TTransResourceFileNode *base = FindDefaultFile(BaseResourceFileValues, BaseResourceFileMenus, resType, target);
     if (!base)
         return nullptr;
-    node->setBaseTemplate(base);
-    if (node->LoadResFile(node->ResourceFileName) != lrfOK || !node->Parse())
+    TOpenedFile opened = OpenLanguageFile(resType, target, desc, base, LV);
+    TTransResourceFileNode *node = opened.Node.get();
+    if (opened.Load != lrfOK || !opened.Parsed)
         return nullptr;
     for (const auto &item : node->TransItems()) {
         if (clear)
@@ -208,7 +198,7 @@ TTransResourceFileNode *TGlossmillMainForm::CreateResFileFromBase(const QString 
         item->FTranslateState = state;
     }
     node->SaveFile(QString());
-    return node.release();
+    return opened.Node.release();
 }
 
 void TGlossmillMainForm::AddLanguage()

@@ -5,6 +5,7 @@
 #include "Glossmill_Misc.h"
 #include "GlossmillXml.h"
 #include "Glossmill_types.h"
+#include "ProjectOpening.h"
 #include "RtfText.h"
 #include "TSelectDirectory.h"
 
@@ -12,9 +13,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QSignalBlocker>
@@ -24,22 +23,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <algorithm>
-#include <vector>
-
 namespace {
-
-// The file name after the last "/".
-QString FileNameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-// Ascending, letters a to z compared without regard to case.
-bool LessAZ(const QString &a, const QString &b)
-{
-    return UpperCaseAZ(a) < UpperCaseAZ(b);
-}
 
 // The first attribute of the root, in document order, whose name without its prefix is "package" in any case of
 // letters; empty when there is none.
@@ -51,43 +35,6 @@ QString ManifestPackage(const TXmlDocument &manifest)
     return QString();
 }
 
-// How well a folder's qualifier spells its row, lowest best: the table's own name, then in other case (a project
-// kept on a case-blind file system), then the form Glossmill makes, then any other form Android reads as the row.
-int SpellingRank(const QString &qualifier, const TLocaleDesc &row)
-{
-    const QString own = row.ValuesFolderName.mid(7);
-    const QString made = LocaleQualifier(row);
-    if (qualifier == own)
-        return 0;
-    if (SameTextAZ(qualifier, own))
-        return 1;
-    if (qualifier == made)
-        return 2;
-    if (SameTextAZ(qualifier, made))
-        return 3;
-    return 4;
-}
-
-// The folders of one language found in res: per type the best spelled, the first of the listing among equals.
-struct TLanguageFolders
-{
-    int Row = -1;
-    QString Values, Menu;
-    int ValuesRank = 5, MenuRank = 5;
-};
-
-// Loads a default file into its list; false when it does not load, and it is then no default file.
-bool AddDefaultFile(std::unique_ptr<TTransResourceFileNode> node, const QString &path,
-                    std::vector<std::unique_ptr<TTransResourceFileNode>> &list)
-{
-    if (node->LoadResFile(path) != lrfOK)
-        return false;
-    node->LocaleDesc.LocaleName = QStringLiteral("default");
-    node->Parse();
-    list.push_back(std::move(node));
-    return true;
-}
-
 void ExpandWithDescendants(QTreeWidgetItem *node)
 {
     node->setExpanded(true);
@@ -96,6 +43,41 @@ void ExpandWithDescendants(QTreeWidgetItem *node)
 }
 
 } // namespace
+
+// The project tree built from what opening reports: a node per language, per resource type and per file that opens.
+class TGlossmillMainForm::TTreeOpenSteps : public TProjectOpenSteps
+{
+public:
+    explicit TTreeOpenSteps(TGlossmillMainForm &form) : Form(form) {}
+
+    // A default file that does not load takes every language's file of its name out of the tree: the translator is
+    // told, as for a language file, and the rest of the project opens.
+    void DefaultFileFailed(const QString &path) override { Form.ShowResourceFileError(path); }
+    void LanguageFound(const TResLanguage &language) override
+    {
+        auto *lang = new TTransLangNode;
+        lang->LocaleDesc = language.Locale();
+        lang->ValuesFolder = language.ValuesFolder;
+        lang->MenuFolder = language.MenuFolder;
+        LangNode = Form.AddTreeNode(Form.GetRootNode(), lang);
+    }
+    void ResTypeFound(const TResLanguage &, tResourceType type) override
+    {
+        GroupNode = Form.AddResTypeNode(LangNode, type);
+    }
+    void LanguageFileOpened(const TResLanguage &, tResourceType, TOpenedFile &file) override
+    {
+        if (file.Parsed)
+            Form.AddTreeNode(GroupNode, file.Node.release());
+        else
+            Form.ShowResourceFileError(file.Node->ResourceFileName);
+    }
+
+private:
+    TGlossmillMainForm &Form;
+    QTreeWidgetItem *LangNode = nullptr;
+    QTreeWidgetItem *GroupNode = nullptr;
+};
 
 void TGlossmillMainForm::OpenProject(QString folder)
 {
@@ -141,62 +123,9 @@ void TGlossmillMainForm::OpenProject(QString folder)
             return;
         }
 
-        // A default file that does not load takes every language's file of its name out of the tree: the translator
-        // is told, as for a language file, and the rest of the project opens.
-        auto addDefault = [this](std::unique_ptr<TTransResourceFileNode> node, const QString &path,
-                                 std::vector<std::unique_ptr<TTransResourceFileNode>> &list) {
-            if (!AddDefaultFile(std::move(node), path, list))
-                ShowErrorBox(QStringLiteral("Resource File Error"),
-                             LocalizeText(QStringLiteral("Can't parse/open/recreate file ") + path));
-        };
-        const QString valuesFile = resFolder + QStringLiteral("values/strings.xml");
-        if (QFileInfo::exists(valuesFile))
-            addDefault(std::make_unique<TTransResourceFileNode_Value>(), valuesFile, BaseResourceFileValues);
-        QStringList menuFiles;
-        ListXmlFiles(resFolder + QStringLiteral("menu/"), menuFiles);
-        for (const QString &name : menuFiles) {
-            const QString path = resFolder + QStringLiteral("menu/") + name;
-            if (LowerCaseAZ(path).endsWith(QStringLiteral(".xml")))
-                addDefault(std::make_unique<TTransResourceFileNode_Menu>(), path, BaseResourceFileMenus);
-        }
-
-        // One language per table row that a folder names, however many folders name it; of several folders of
-        // one type only the best spelled one is the language's (values-iw over values-he), the others are not shown.
-        QStringList folders;
-        ListSubFolders(resFolder, folders);
-        QHash<int, TLanguageFolders> byRow;
-        for (const QString &name : folders) {
-            bool menu = false;
-            const int row = FindLocaleByLanguageFolder(name, &menu);
-            if (row < 0)
-                continue;
-            TLanguageFolders &found = byRow[row];
-            found.Row = row;
-            const int rank = SpellingRank(name.mid(menu ? 5 : 7), LocaleTable(row));
-            int &best = menu ? found.MenuRank : found.ValuesRank;
-            if (rank < best) {
-                (menu ? found.Menu : found.Values) = name;
-                best = rank;
-            }
-        }
-        std::vector<TLanguageFolders> languages(byRow.cbegin(), byRow.cend());
-        std::sort(languages.begin(), languages.end(), [](const TLanguageFolders &a, const TLanguageFolders &b) {
-            return LessAZ(LocaleTable(a.Row).ValuesFolderName, LocaleTable(b.Row).ValuesFolderName);
-        });
-        QTreeWidgetItem *root = GetRootNode();
-        for (const TLanguageFolders &found : languages) {
-            if (BaseResourceFileValues.empty() && BaseResourceFileMenus.empty())
-                break;
-            auto *lang = new TTransLangNode;
-            lang->LocaleDesc = LocaleTable(found.Row);
-            lang->ValuesFolder = found.Values;
-            lang->MenuFolder = found.Menu;
-            QTreeWidgetItem *langNode = AddTreeNode(root, lang);
-            if (!BaseResourceFileValues.empty())
-                AddResTypeNode(langNode, resFolder, rtAndroid_values);
-            if (!BaseResourceFileMenus.empty())
-                AddResTypeNode(langNode, resFolder, rtAndroid_menu);
-        }
+        const TResFolder res = ReadResFolder(resFolder);
+        TTreeOpenSteps steps(*this);
+        OpenProjectFiles(res, BaseResourceFileValues, BaseResourceFileMenus, LV, steps);
 
         AddToReopen();
         QTreeWidgetItem *rootNode = GetRootNode();
@@ -227,6 +156,12 @@ void TGlossmillMainForm::ShowErrorBox(const QString &caption, const QString &tex
     box.exec();
 }
 
+void TGlossmillMainForm::ShowResourceFileError(const QString &path)
+{
+    ShowErrorBox(QStringLiteral("Resource File Error"),
+                 LocalizeText(QStringLiteral("Can't parse/open/recreate file ") + path));
+}
+
 QTreeWidgetItem *TGlossmillMainForm::AddTreeNode(QTreeWidgetItem *parent, TTransNode *object)
 {
     auto *node = new QTreeWidgetItem(parent, QStringList(object->GetTreeText()));
@@ -235,62 +170,23 @@ QTreeWidgetItem *TGlossmillMainForm::AddTreeNode(QTreeWidgetItem *parent, TTrans
     return node;
 }
 
-void TGlossmillMainForm::AddResTypeNode(QTreeWidgetItem *langNode, const QString &resFolder, tResourceType resType)
+QTreeWidgetItem *TGlossmillMainForm::AddResTypeNode(QTreeWidgetItem *langNode, tResourceType resType)
 {
     auto *group = new TTransResTypeNode;
     group->ResType = resType;
-    QTreeWidgetItem *groupNode = AddTreeNode(langNode, group);
-
-    const auto *lang = static_cast<TTransLangNode *>(NodeData(langNode));
-    const TLocaleDesc desc = lang->LocaleDesc;
-    const QString folderName = resType == rtAndroid_menu ? lang->MenuFolder : lang->ValuesFolder;
-    if (folderName.isEmpty())
-        return;
-    QStringList names;
-    ListXmlFiles(resFolder + folderName + QLatin1Char('/'), names);
-    for (const QString &name : names) {
-        const QString path = resFolder + folderName + QLatin1Char('/') + name;
-        std::unique_ptr<TTransResourceFileNode> node;
-        if (resType == rtAndroid_menu)
-            node = std::make_unique<TTransResourceFileNode_Menu>();
-        else
-            node = std::make_unique<TTransResourceFileNode_Value>();
-        node->LV = LV;
-        node->LocaleDesc = desc;
-        node->ResourceFileName = path;
-        node->ResType = resType;
-        TTransResourceFileNode *base = FindBaseTemplate(node.get());
-        if (!base)
-            continue;
-        node->setBaseTemplate(base);
-        node->LoadResFile(path);
-        if (node->Parse()) {
-            AddTreeNode(groupNode, node.release());
-        } else {
-            ShowErrorBox(QStringLiteral("Resource File Error"),
-                         LocalizeText(QStringLiteral("Can't parse/open/recreate file ") + path));
-        }
-    }
+    return AddTreeNode(langNode, group);
 }
 
 TTransResourceFileNode *TGlossmillMainForm::FindBaseTemplate(const TTransResourceFileNode *node) const
 {
-    const auto &list = node->ResType == rtAndroid_values ? BaseResourceFileValues : BaseResourceFileMenus;
-    const QString name = UpperCaseAZ(FileNameOf(node->ResourceFileName));
-    for (const auto &base : list)
-        if (UpperCaseAZ(FileNameOf(base->ResourceFileName)) == name)
-            return base.get();
-    return nullptr;
+    return FindDefaultFile(BaseResourceFileValues, BaseResourceFileMenus, node->ResType, node->ResourceFileName);
 }
 
 TTransResourceFileNode *TGlossmillMainForm::FindBaseFileByName(const QString &name) const
 {
-    const QString wanted = UpperCaseAZ(FileNameOf(name));
-    for (const auto *list : {&BaseResourceFileMenus, &BaseResourceFileValues})
-        for (const auto &base : *list)
-            if (UpperCaseAZ(FileNameOf(base->ResourceFileName)) == wanted)
-                return base.get();
-    return nullptr;
+    if (TTransResourceFileNode *menu = FindDefaultFile(BaseResourceFileMenus, name))
+        return menu;
+    return FindDefaultFile(BaseResourceFileValues, name);
 }
 
 bool TGlossmillMainForm::CloseProject()
@@ -367,7 +263,7 @@ void TGlossmillMainForm::ReopenAndSelect(const QString &fileName, const TLocaleD
     for (QTreeWidgetItemIterator it(TVProject); *it; ++it) {
         auto *file = dynamic_cast<TTransResourceFileNode *>(NodeData(*it));
         // Regions (en-rGB, en-rAU) and scripts share a code: only the folder tells the locale apart.
-        if (file && FileNameOf(file->ResourceFileName) == fileName &&
+        if (file && ResFileName(file->ResourceFileName) == fileName &&
             file->LocaleDesc.ValuesFolderName == locale.ValuesFolderName) {
             (*it)->setExpanded(true);
             TVProject->setCurrentItem(*it);

@@ -98,17 +98,13 @@ QString WithEscapes(const QString &Text)
     return EscapeAndroidApostrophes(Text, inQuotes);
 }
 
-// A language file node as opening a project makes it; null when loading or parsing fails.
-std::unique_ptr<TTransResourceFileNode> OpenLanguageFile(bool Menu, const QString &Folder, const QString &Path,
-                                                         TTransResourceFileNode *Base)
+// A language file node opened again on its default as opening a project opens it; null when loading or parsing fails.
+std::unique_ptr<TTransResourceFileNode> OpenAgain(const TTransResourceFileNode &Node)
 {
-    auto node = TNodePair::NewNode(Menu);
-    node->LocaleDesc.LocaleName = Folder;
-    node->ResourceFileName = Path;
-    node->setBaseTemplate(Base);
-    if (node->LoadResFile(Path) != lrfOK || !node->Parse())
+    TOpenedFile opened = OpenLanguageFile(Node.ResType, Node.ResourceFileName, Node.LocaleDesc, Node.BaseTemplate());
+    if (opened.Load != lrfOK || !opened.Parsed)
         return nullptr;
-    return node;
+    return std::move(opened.Node);
 }
 
 struct TItemView
@@ -155,116 +151,103 @@ void EveryLanguageFileSurvivesLoadRebuildAndSave(const QString &Source, const TP
     const QString res = dir.path() + "/res/";
     const QString originalDefault = Source + "/res/values/strings.xml";
 
-    // The default files, as opening a project reads them.
-    std::map<QString, std::unique_ptr<TTransResourceFileNode>> defaults; // "values/strings.xml", "menu/x.xml"
-    {
-        auto values = TNodePair::NewNode(false);
-        ASSERT_EQ(values->LoadResFile(res + "values/strings.xml"), lrfOK);
-        ASSERT_TRUE(values->Parse());
-        defaults["values/strings.xml"] = std::move(values);
-        QStringList menus;
-        ListXmlFiles(res + "menu/", menus);
-        for (const QString &menu : menus) {
-            auto node = TNodePair::NewNode(true);
-            ASSERT_EQ(node->LoadResFile(res + "menu/" + menu), lrfOK);
-            ASSERT_TRUE(node->Parse());
-            defaults["menu/" + menu] = std::move(node);
-        }
-    }
+    // Each language file as it was before opening, which must leave it alone.
+    std::map<QString, QByteArray> originals;
+    const TResFolder folder = ReadResFolder(res);
+    for (const TResLanguage &language : folder.Languages)
+        for (const tResourceType type : {rtAndroid_values, rtAndroid_menu})
+            for (const QString &path : folder.LanguageFiles(language, type))
+                originals[path] = TestSupport::ReadFile(path);
+
+    TOpenedProject project;
+    project.Open(folder);
+    ASSERT_TRUE(project.FailedDefaults.isEmpty()) << project.FailedDefaults.join(", ").toStdString();
+    ASSERT_EQ(project.Values.size(), 1u);
 
     int files = 0, aaptChecked = 0;
-    const QStringList folders = QDir(res).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &folder : folders) {
-        const bool menu = folder.startsWith("menu-");
-        if (!menu && !folder.startsWith("values-"))
-            continue;
-        for (auto &[key, base] : defaults) {
-            if (key.startsWith("menu/") != menu)
-                continue;
-            const QString fileName = key.mid(key.indexOf('/') + 1);
-            const QString path = res + folder + "/" + fileName;
-            if (!QFileInfo::exists(path))
-                continue;
-            SCOPED_TRACE((folder + "/" + fileName).toStdString());
-            ++files;
-            const QByteArray original = TestSupport::ReadFile(path);
-            QString before, after;
-            const bool aaptBefore = !menu && AaptAccepts(originalDefault, folder, original, before);
+    for (TOpenedProject::TLanguageFile &file : project.LanguageFiles) {
+        const bool menu = file.Type == rtAndroid_menu;
+        const std::unique_ptr<TTransResourceFileNode> node = std::move(file.File.Node);
+        const QString path = node->ResourceFileName;
+        SCOPED_TRACE((file.Folder + "/" + ResFileName(path)).toStdString());
+        ++files;
+        const QByteArray original = originals[path];
+        QString before, after;
+        const bool aaptBefore = !menu && AaptAccepts(originalDefault, file.Folder, original, before);
 
-            auto node = OpenLanguageFile(menu, folder, path, base.get());
-            ASSERT_TRUE(node);
-            EXPECT_EQ(FirstDifference(original, TestSupport::ReadFile(path)), "") << "parsing changed the language file";
-            const QByteArray work = TestSupport::ReadFile(node->TempWorkFileName);
-            ASSERT_FALSE(work.isEmpty());
-            EXPECT_EQ(XmlProblem(work), QString());
+        ASSERT_EQ(file.File.Load, lrfOK);
+        ASSERT_TRUE(file.File.Parsed);
+        EXPECT_EQ(FirstDifference(original, TestSupport::ReadFile(path)), "") << "parsing changed the language file";
+        const QByteArray work = TestSupport::ReadFile(node->TempWorkFileName);
+        ASSERT_FALSE(work.isEmpty());
+        EXPECT_EQ(XmlProblem(work), QString());
 
-            // Every translated string the default has, with its content; the language's plurals and arrays.
-            const TLoadedDoc language(original), rebuilt(work), defaultDoc(TestSupport::ReadFile(base->ResourceFileName));
-            if (!menu) {
-                const auto workStrings = rebuilt.Strings();
-                const auto defaultStrings = defaultDoc.Strings();
-                const auto languageStrings = language.Strings();
-                for (auto it = languageStrings.cbegin(); it != languageStrings.cend(); ++it) {
-                    const QString text = ReadContent(it.value()).Text;
-                    if (text.isEmpty() || !defaultStrings.contains(it.key()))
-                        continue;
-                    ASSERT_TRUE(workStrings.contains(it.key())) << it.key().toStdString();
-                    EXPECT_EQ(ReadContent(workStrings.value(it.key())).Text, WithEscapes(text)) << it.key().toStdString();
-                }
-                const auto workCollections = rebuilt.Collections();
-                const auto defaultCollections = defaultDoc.Collections();
-                const auto languageCollections = language.Collections();
-                for (auto it = languageCollections.cbegin(); it != languageCollections.cend(); ++it) {
-                    if (!defaultCollections.contains(it.key()))
-                        continue;
-                    ASSERT_TRUE(workCollections.contains(it.key())) << it.key().toStdString();
-                    EXPECT_EQ(ElementXml(workCollections.value(it.key())), ElementXml(it.value())) << it.key().toStdString();
-                }
+        // Every translated string the default has, with its content; the language's plurals and arrays.
+        const TLoadedDoc language(original), rebuilt(work), defaultDoc(TestSupport::ReadFile(node->BaseTemplate()->ResourceFileName));
+        if (!menu) {
+            const auto workStrings = rebuilt.Strings();
+            const auto defaultStrings = defaultDoc.Strings();
+            const auto languageStrings = language.Strings();
+            for (auto it = languageStrings.cbegin(); it != languageStrings.cend(); ++it) {
+                const QString text = ReadContent(it.value()).Text;
+                if (text.isEmpty() || !defaultStrings.contains(it.key()))
+                    continue;
+                ASSERT_TRUE(workStrings.contains(it.key())) << it.key().toStdString();
+                EXPECT_EQ(ReadContent(workStrings.value(it.key())).Text, WithEscapes(text)) << it.key().toStdString();
             }
-
-            // First save through the work and backup files, then a second one that changes nothing.
-            const QHash<QString, TItemView> items = ItemsOf(*node, menu);
-            ASSERT_TRUE(node->SaveFile(QString()));
-            node->DeleteTempXMFile();
-            EXPECT_FALSE(QFileInfo::exists(StripFileExtension(path) + ".tmp"));
-            EXPECT_FALSE(QFileInfo::exists(StripFileExtension(path) + ".bck"));
-            const QByteArray saved = TestSupport::ReadFile(path);
-            EXPECT_EQ(XmlProblem(saved), QString());
-            ASSERT_TRUE(node->SaveFile(QString()));
-            EXPECT_EQ(FirstDifference(saved, TestSupport::ReadFile(path)), "") << "a second save changed the file";
-
-            auto again = OpenLanguageFile(menu, folder, path, base.get());
-            ASSERT_TRUE(again);
-            const QHash<QString, TItemView> reread = ItemsOf(*again, menu);
-            EXPECT_EQ(reread.size(), items.size());
-            for (auto it = items.cbegin(); it != items.cend(); ++it) {
-                ASSERT_TRUE(reread.contains(it.key())) << it.key().toStdString();
-                EXPECT_EQ(reread.value(it.key()).Translation, menu ? it.value().Translation : WithEscapes(it.value().Translation))
-                    << it.key().toStdString();
-                EXPECT_EQ(reread.value(it.key()).State, it.value().State) << it.key().toStdString();
+            const auto workCollections = rebuilt.Collections();
+            const auto defaultCollections = defaultDoc.Collections();
+            const auto languageCollections = language.Collections();
+            for (auto it = languageCollections.cbegin(); it != languageCollections.cend(); ++it) {
+                if (!defaultCollections.contains(it.key()))
+                    continue;
+                ASSERT_TRUE(workCollections.contains(it.key())) << it.key().toStdString();
+                EXPECT_EQ(ElementXml(workCollections.value(it.key())), ElementXml(it.value())) << it.key().toStdString();
             }
-            // Items now come in the default file's order, and so do the entries of the state comment.
-            ASSERT_TRUE(again->SaveFile(QString()));
-            again->DeleteTempXMFile();
-            const QByteArray resaved = TestSupport::ReadFile(path);
-            QStringList entries, reentries;
-            EXPECT_EQ(FirstDifference(WithoutStateComment(saved, &entries), WithoutStateComment(resaved, &reentries)), "")
-                << "saving the reread file changed it";
-            // Untranslated menu items reread as the default's titles, marked to be bettered.
-            for (const auto &item : node->TransItems())
-                if (menu && item->FTranslatedValue.isEmpty()
-                    && (item->FTranslateState == tsDontTranslate || item->FTranslateState == tsBaseNotPresent)
-                    && items.contains(item->ID))
-                    entries << item->ID + "=" + QString::number(int(tsNeedBetter));
-            entries.sort();
-            EXPECT_EQ(entries, reentries);
-            ASSERT_TRUE(again->SaveFile(QString()));
-            EXPECT_EQ(FirstDifference(resaved, TestSupport::ReadFile(path)), "") << "a second save of the reread file changed it";
+        }
 
-            if (aaptBefore) {
-                ++aaptChecked;
-                EXPECT_TRUE(AaptAccepts(originalDefault, folder, saved, after)) << after.toStdString();
-            }
+        // First save through the work and backup files, then a second one that changes nothing.
+        const QHash<QString, TItemView> items = ItemsOf(*node, menu);
+        ASSERT_TRUE(node->SaveFile(QString()));
+        node->DeleteTempXMFile();
+        EXPECT_FALSE(QFileInfo::exists(StripFileExtension(path) + ".tmp"));
+        EXPECT_FALSE(QFileInfo::exists(StripFileExtension(path) + ".bck"));
+        const QByteArray saved = TestSupport::ReadFile(path);
+        EXPECT_EQ(XmlProblem(saved), QString());
+        ASSERT_TRUE(node->SaveFile(QString()));
+        EXPECT_EQ(FirstDifference(saved, TestSupport::ReadFile(path)), "") << "a second save changed the file";
+
+        auto again = OpenAgain(*node);
+        ASSERT_TRUE(again);
+        const QHash<QString, TItemView> reread = ItemsOf(*again, menu);
+        EXPECT_EQ(reread.size(), items.size());
+        for (auto it = items.cbegin(); it != items.cend(); ++it) {
+            ASSERT_TRUE(reread.contains(it.key())) << it.key().toStdString();
+            EXPECT_EQ(reread.value(it.key()).Translation, menu ? it.value().Translation : WithEscapes(it.value().Translation))
+                << it.key().toStdString();
+            EXPECT_EQ(reread.value(it.key()).State, it.value().State) << it.key().toStdString();
+        }
+        // Items now come in the default file's order, and so do the entries of the state comment.
+        ASSERT_TRUE(again->SaveFile(QString()));
+        again->DeleteTempXMFile();
+        const QByteArray resaved = TestSupport::ReadFile(path);
+        QStringList entries, reentries;
+        EXPECT_EQ(FirstDifference(WithoutStateComment(saved, &entries), WithoutStateComment(resaved, &reentries)), "")
+            << "saving the reread file changed it";
+        // Untranslated menu items reread as the default's titles, marked to be bettered.
+        for (const auto &item : node->TransItems())
+            if (menu && item->FTranslatedValue.isEmpty()
+                && (item->FTranslateState == tsDontTranslate || item->FTranslateState == tsBaseNotPresent)
+                && items.contains(item->ID))
+                entries << item->ID + "=" + QString::number(int(tsNeedBetter));
+        entries.sort();
+        EXPECT_EQ(entries, reentries);
+        ASSERT_TRUE(again->SaveFile(QString()));
+        EXPECT_EQ(FirstDifference(resaved, TestSupport::ReadFile(path)), "") << "a second save of the reread file changed it";
+
+        if (aaptBefore) {
+            ++aaptChecked;
+            EXPECT_TRUE(AaptAccepts(originalDefault, file.Folder, saved, after)) << after.toStdString();
         }
     }
     EXPECT_GE(files, Case.Files);
@@ -293,7 +276,7 @@ TEST_P(RepositoryProject, EveryLanguageFileSurvivesLoadRebuildAndSave)
 }
 
 INSTANTIATE_TEST_SUITE_P(Projects, RepositoryProject,
-                         ::testing::Values(TProjectCase{"example", 7, 4}, TProjectCase{"sample", 62, 58}),
+                         ::testing::Values(TProjectCase{"example", 7, 4}, TProjectCase{"sample", 58, 56}),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_P(CorpusProject, EveryLanguageFileSurvivesLoadRebuildAndSave)

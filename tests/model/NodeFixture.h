@@ -6,10 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "Glossmill_LocaleConst.h"
 #include "Glossmill_Misc.h"
 #include "Glossmill_types.h"
 #include "ModelSettings.h"
+#include "ProjectOpening.h"
 #include "TestSupport.h"
+
+// The locale of the language files that the fixtures open.
+inline const TLocaleDesc &GermanLocale()
+{
+    return LocaleTable(FindLocaleByValuesFolder("values-de"));
+}
 
 struct TNodePair
 {
@@ -40,8 +48,8 @@ struct TNodePair
             return false;
         if (LangXml && !TestSupport::WriteFile(LangPath(), *LangXml))
             return false;
-        Base = NewNode(Menu);
-        if (Base->LoadResFile(DefaultPath()) != lrfOK || !Base->Parse())
+        Base = OpenDefaultFile(Menu ? rtAndroid_menu : rtAndroid_values, DefaultPath());
+        if (!Base)
             return false;
         return OpenLanguage();
     }
@@ -53,13 +61,11 @@ struct TNodePair
 
     bool OpenLanguage()
     {
-        Lang = NewNode(Menu);
-        Lang->LocaleDesc.LocaleName = "German";
-        Lang->LocaleDesc.LocaleCode = "de";
-        Lang->ResourceFileName = LangPath();
-        Lang->setBaseTemplate(Base.get());
-        LangLoad = Lang->LoadResFile(LangPath());
-        LangParsed = Lang->Parse();
+        TOpenedFile opened =
+            OpenLanguageFile(Menu ? rtAndroid_menu : rtAndroid_values, LangPath(), GermanLocale(), Base.get());
+        Lang = std::move(opened.Node);
+        LangLoad = opened.Load;
+        LangParsed = opened.Parsed;
         return true;
     }
 

@@ -430,69 +430,43 @@ void RecordMemory(TOutputs &Outputs, const TTransResourceFileNode &Node, bool Me
     }
 }
 
-// Opens the project as the main window does, and for each language file records the work file, then saves twice with
-// edits, recording each saved file; with Memory, after each step also the document held in memory ("-" without: a
+// Opens the project as the main window does, then for each language file records the work file, saves twice with
+// edits and records each saved file; with Memory, after each step also the document held in memory ("-" without: a
 // file whose document nobody asks for may keep it in another form).
 std::vector<TOutputs> RunProject(const QString &Label, const QString &Folder, bool Memory)
 {
     std::vector<TOutputs> result;
-    const QString res = Folder + "/res/";
-    std::vector<std::pair<QString, std::unique_ptr<TTransResourceFileNode>>> defaults; // "values/strings.xml"
-    auto openDefault = [&](bool Menu, const QString &Key) {
-        auto node = TNodePair::NewNode(Menu);
-        if (node->LoadResFile(res + Key) == lrfOK && node->Parse())
-            defaults.emplace_back(Key, std::move(node));
-        else
-            ADD_FAILURE() << Key.toStdString();
-    };
-    if (QFileInfo::exists(res + "values/strings.xml"))
-        openDefault(false, "values/strings.xml");
-    QStringList menus;
-    ListXmlFiles(res + "menu/", menus);
-    menus.sort();
-    for (const QString &menu : menus)
-        openDefault(true, "menu/" + menu);
-
-    QStringList folders;
-    ListSubFolders(res, folders);
-    folders.sort();
-    for (const QString &folder : folders) {
-        const bool menu = folder.startsWith("menu-");
-        if (!menu && !folder.startsWith("values-"))
+    TOpenedProject project;
+    project.Open(ReadResFolder(Folder + "/res/"));
+    for (const QString &failed : project.FailedDefaults)
+        ADD_FAILURE() << failed.toStdString();
+    for (TOpenedProject::TLanguageFile &file : project.LanguageFiles) {
+        // The recorded files are those of the folders that spell their row as the table does; the others (values-he,
+        // values-zh-rCN) open all the same.
+        if (FindLocaleByValuesFolder("values-" + file.Folder.mid(file.Folder.indexOf('-') + 1)) < 0)
             continue;
-        if (FindLocaleByValuesFolder("values-" + folder.mid(folder.indexOf('-') + 1)) < 0)
-            continue;
-        for (auto &[key, base] : defaults) {
-            if (key.startsWith("menu/") != menu)
-                continue;
-            const QString name = key.mid(key.indexOf('/') + 1);
-            const QString path = res + folder + "/" + name;
-            if (!QFileInfo::exists(path))
-                continue;
-            TOutputs outputs;
-            outputs.File = Label + "/" + folder + "/" + name;
-            SCOPED_TRACE(outputs.File.toStdString());
-            auto node = TNodePair::NewNode(menu);
-            node->LocaleDesc.LocaleName = folder;
-            node->ResourceFileName = path;
-            node->setBaseTemplate(base.get());
-            EXPECT_EQ(node->LoadResFile(path), lrfOK);
-            // Some odd files fail to open or save; that is recorded as well.
-            QString results = node->Parse() ? "1" : "0";
-            Record(outputs, TestSupport::ReadFile(node->TempWorkFileName));
-            RecordMemory(outputs, *node, Memory);
-            FirstEdits(*node);
-            results += node->SaveFile(QString()) ? "1" : "0";
-            node->DeleteTempXMFile();
-            Record(outputs, TestSupport::ReadFile(path));
-            RecordMemory(outputs, *node, Memory);
-            SecondEdits(*node);
-            results += node->SaveFile(QString()) ? "1" : "0";
-            Record(outputs, TestSupport::ReadFile(path));
-            RecordMemory(outputs, *node, Memory);
-            outputs.Digests << results;
-            result.push_back(std::move(outputs));
-        }
+        TTransResourceFileNode &node = *file.File.Node;
+        const QString path = node.ResourceFileName;
+        TOutputs outputs;
+        outputs.File = Label + "/" + file.Folder + "/" + ResFileName(path);
+        SCOPED_TRACE(outputs.File.toStdString());
+        EXPECT_EQ(file.File.Load, lrfOK);
+        // Some odd files fail to open or save; that is recorded as well.
+        QString results = file.File.Parsed ? "1" : "0";
+        Record(outputs, TestSupport::ReadFile(node.TempWorkFileName));
+        RecordMemory(outputs, node, Memory);
+        FirstEdits(node);
+        results += node.SaveFile(QString()) ? "1" : "0";
+        node.DeleteTempXMFile();
+        Record(outputs, TestSupport::ReadFile(path));
+        RecordMemory(outputs, node, Memory);
+        SecondEdits(node);
+        results += node.SaveFile(QString()) ? "1" : "0";
+        Record(outputs, TestSupport::ReadFile(path));
+        RecordMemory(outputs, node, Memory);
+        outputs.Digests << results;
+        result.push_back(std::move(outputs));
+        file.File.Node.reset();
     }
     return result;
 }

@@ -28,16 +28,14 @@ struct TReopened
 
     explicit TReopened(const TNodePair &Saved)
     {
-        Base = TNodePair::NewNode(Saved.Menu);
-        if (Base->LoadResFile(Saved.DefaultPath()) != lrfOK || !Base->Parse())
+        const tResourceType type = Saved.Menu ? rtAndroid_menu : rtAndroid_values;
+        Base = OpenDefaultFile(type, Saved.DefaultPath());
+        if (!Base)
             return;
-        Lang = TNodePair::NewNode(Saved.Menu);
-        Lang->LocaleDesc.LocaleName = "German";
-        Lang->LocaleDesc.LocaleCode = "de";
-        Lang->ResourceFileName = Saved.LangPath();
-        Lang->setBaseTemplate(Base.get());
-        Load = Lang->LoadResFile(Saved.LangPath());
-        Parsed = Lang->Parse();
+        TOpenedFile opened = OpenLanguageFile(type, Saved.LangPath(), GermanLocale(), Base.get());
+        Lang = std::move(opened.Node);
+        Load = opened.Load;
+        Parsed = opened.Parsed;
     }
     bool Opened() const { return Load == lrfOK && Parsed; }
     QString Text(const char *ID) const

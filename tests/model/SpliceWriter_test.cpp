@@ -282,61 +282,34 @@ std::vector<TFileOutputs> RunProject(const QString &Folder, bool Splice, int &Tr
     TTransResourceFileNode::SpliceWriting = Splice;
     const int treeBefore = TTransResourceFileNode::TreeWrittenFiles;
     std::vector<TFileOutputs> result;
-    const QString res = Folder + "/res/";
-    std::vector<std::pair<QString, std::unique_ptr<TTransResourceFileNode>>> defaults;
-    auto openDefault = [&](bool Menu, const QString &Key) {
-        auto node = TNodePair::NewNode(Menu);
-        if (node->LoadResFile(res + Key) == lrfOK && node->Parse())
-            defaults.emplace_back(Key, std::move(node));
-        else
-            ADD_FAILURE() << Key.toStdString();
-    };
-    if (QFileInfo::exists(res + "values/strings.xml"))
-        openDefault(false, "values/strings.xml");
-    QStringList menus;
-    ListXmlFiles(res + "menu/", menus);
-    menus.sort();
-    for (const QString &menu : menus)
-        openDefault(true, "menu/" + menu);
-    QStringList folders;
-    ListSubFolders(res, folders);
-    folders.sort();
-    for (const QString &folder : folders) {
-        const bool menu = folder.startsWith("menu-");
-        if ((!menu && !folder.startsWith("values-"))
-            || FindLocaleByValuesFolder("values-" + folder.mid(folder.indexOf('-') + 1)) < 0)
-            continue;
-        for (auto &[key, base] : defaults) {
-            if (key.startsWith("menu/") != menu)
-                continue;
-            const QString path = res + folder + "/" + key.mid(key.indexOf('/') + 1);
-            if (!QFileInfo::exists(path))
-                continue;
-            TFileOutputs outputs;
-            outputs.File = folder + "/" + key.mid(key.indexOf('/') + 1);
-            auto node = TNodePair::NewNode(menu);
-            node->LocaleDesc.LocaleName = folder;
-            node->ResourceFileName = path;
-            node->setBaseTemplate(base.get());
-            node->LoadResFile(path);
-            outputs.Results += node->Parse() ? "1" : "0";
-            outputs.Outputs << TestSupport::ReadFile(node->TempWorkFileName);
-            FirstEdits(*node);
-            outputs.Results += node->SaveFile(QString()) ? "1" : "0";
-            node->DeleteTempXMFile();
-            outputs.Outputs << TestSupport::ReadFile(path);
-            SecondEdits(*node);
-            outputs.Results += node->SaveFile(QString()) ? "1" : "0";
-            outputs.Outputs << TestSupport::ReadFile(path);
-            // The document made whole, and a save from it.
-            outputs.Outputs << node->XmlFile.SaveToString().toUtf8();
-            if (const std::vector<TTranslateItem *> items = Editable(*node); !items.empty())
-                Edit(*node, items.back(), QStringLiteral("Zuletzt"));
-            outputs.Results += node->SaveFile(QString()) ? "1" : "0";
-            outputs.Outputs << TestSupport::ReadFile(path);
-            result.push_back(std::move(outputs));
-        }
+    TOpenedProject project;
+    project.Open(ReadResFolder(Folder + "/res/"));
+    for (const QString &failed : project.FailedDefaults)
+        ADD_FAILURE() << failed.toStdString();
+    for (TOpenedProject::TLanguageFile &file : project.LanguageFiles) {
+        TTransResourceFileNode &node = *file.File.Node;
+        const QString path = node.ResourceFileName;
+        TFileOutputs outputs;
+        outputs.File = file.Folder + "/" + ResFileName(path);
+        outputs.Results += file.File.Parsed ? "1" : "0";
+        outputs.Outputs << TestSupport::ReadFile(node.TempWorkFileName);
+        FirstEdits(node);
+        outputs.Results += node.SaveFile(QString()) ? "1" : "0";
+        node.DeleteTempXMFile();
+        outputs.Outputs << TestSupport::ReadFile(path);
+        SecondEdits(node);
+        outputs.Results += node.SaveFile(QString()) ? "1" : "0";
+        outputs.Outputs << TestSupport::ReadFile(path);
+        // The document made whole, and a save from it.
+        outputs.Outputs << node.XmlFile.SaveToString().toUtf8();
+        if (const std::vector<TTranslateItem *> items = Editable(node); !items.empty())
+            Edit(node, items.back(), QStringLiteral("Zuletzt"));
+        outputs.Results += node.SaveFile(QString()) ? "1" : "0";
+        outputs.Outputs << TestSupport::ReadFile(path);
+        result.push_back(std::move(outputs));
+        file.File.Node.reset();
     }
+    project.Close();
     TreeWritten = TTransResourceFileNode::TreeWrittenFiles - treeBefore;
     TTransResourceFileNode::SpliceWriting = true;
     return result;

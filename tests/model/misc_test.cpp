@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMenu>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include "Glossmill_Misc.h"
 #include "TestSupport.h"
@@ -103,37 +99,6 @@ TEST(Misc, Hooks)
     SetExceptionLogger({});
     LogException(nullptr, "dropped again");
     EXPECT_EQ(seen, QStringList({"boom|", "none|can not rename file from a to b"}));
-}
-
-TEST(Misc, PopupMenuUnderControl)
-{
-    QWidget window;
-    window.resize(300, 200);
-    auto *button = new QPushButton("Filter", &window);
-    button->setGeometry(20, 30, 80, 25);
-    auto *menu = new QMenu(button);
-    menu->addAction("All");
-    button->setMenu(menu);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-
-    PopupMenuUnderControl(button);
-    QTRY_VERIFY(menu->isVisible());
-    EXPECT_EQ(menu->pos(), button->mapToGlobal(QPoint(0, 25)));
-    menu->hide();
-
-    // A plain widget names its menu in a property; without one nothing pops up.
-    QWidget plain(&window);
-    PopupMenuUnderControl(&plain);
-    PopupMenuUnderControl(nullptr);
-    QMenu own;
-    own.addAction("Mark");
-    plain.setProperty("PopupMenu", QVariant::fromValue<QObject *>(&own));
-    plain.setGeometry(50, 60, 40, 10);
-    PopupMenuUnderControl(&plain);
-    QTRY_VERIFY(own.isVisible());
-    EXPECT_EQ(own.pos(), plain.mapToGlobal(QPoint(0, 10)));
-    own.hide();
 }
 
 // Both listings come by name with only a to z folded, as the design's comparisons fold: "_" (after "Z") sorts after
