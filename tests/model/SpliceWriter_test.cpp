@@ -377,3 +377,66 @@ INSTANTIATE_TEST_SUITE_P(Projects, SpliceWriter,
                                            TGeneratedCase{"odd_doctype", WriteOddDoctype, false},
                                            TGeneratedCase{"odd_doctype_settings", WriteOddDoctype, true}),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+namespace {
+
+// One language file opened with splicing on or off, and what its saves wrote.
+struct TTypedRun
+{
+    QList<QByteArray> Saves;
+    int TreeWritten = 0; // saves the tree writer wrote while splicing was on
+};
+
+// Opens a language file, reads its document when ReadDocument is set, then types into one string a text holding a
+// string element of another, edits that other string, and saves three times with an edit before each.
+TTypedRun TypeStringMarkup(bool Splice, bool ReadDocument)
+{
+    TTypedRun run;
+    TTransResourceFileNode::SpliceWriting = Splice;
+    const int before = TTransResourceFileNode::TreeWrittenFiles;
+    TNodePair project;
+    const QByteArray language = ValuesXml("    <string name=\"a\">Eins</string>\n    <string name=\"b\">Zwei</string>\n"
+                                          "    <string name=\"c\">Drei</string>\n");
+    if (project.Open(ValuesXml("    <string name=\"a\">One</string>\n    <string name=\"b\">Two</string>\n"
+                               "    <string name=\"c\">Three</string>\n"),
+                     language)
+        && project.LangParsed) {
+        TTransResourceFileNode &lang = *project.Lang;
+        if (ReadDocument)
+            EXPECT_TRUE(lang.XmlFile.Root());
+        Edit(lang, project.Item("c"), "Drei!");
+        run.Saves << (lang.SaveFile(QString()) ? project.LangFile() : QByteArray("failed"));
+        Edit(lang, project.Item("a"), "Siehe <string name=\"b\">Zwo</string> oben");
+        Edit(lang, project.Item("b"), "Zwei!");
+        if (ReadDocument)
+            EXPECT_TRUE(lang.XmlFile.SaveToString().contains("Drei!"));
+        run.Saves << (lang.SaveFile(QString()) ? project.LangFile() : QByteArray("failed"));
+        Edit(lang, project.Item("c"), "Drei?");
+        run.Saves << (lang.SaveFile(QString()) ? project.LangFile() : QByteArray("failed"));
+    }
+    run.TreeWritten = TTransResourceFileNode::TreeWrittenFiles - before;
+    TTransResourceFileNode::SpliceWriting = true;
+    return run;
+}
+
+} // namespace
+
+// Reading a language file's document while it is open changes nothing of what its saves write, nor who writes them; a
+// typed text that brings a string element of its own goes to the tree writer, which writes what it always wrote, and
+// every save it writes is counted.
+TEST(SpliceWriterChoice, ReadingTheDocumentOrTypingAStringElementChangesNoByte)
+{
+    const TTypedRun tree = TypeStringMarkup(false, false);
+    ASSERT_EQ(tree.Saves.size(), 3);
+    EXPECT_EQ(tree.TreeWritten, 0) << "the tree writer is no exception while splicing is off";
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "document read" : "document not read");
+        const TTypedRun splice = TypeStringMarkup(true, read);
+        ASSERT_EQ(splice.Saves.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(splice.Saves[i], tree.Saves[i]) << "save " << i << " "
+                                                       << FirstDifference(tree.Saves[i], splice.Saves[i], "tree", "splice");
+        // The first save is spliced; the typed string element sends the other two to the tree writer.
+        EXPECT_EQ(splice.TreeWritten, 2);
+    }
+}
