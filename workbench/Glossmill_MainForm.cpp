@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <typeinfo>
 
 TGlossmillMainForm *GlossmillMainForm = nullptr;
@@ -743,6 +744,9 @@ void TGlossmillMainForm::FormCreate()
 
     ListViewEditor = new QLineEdit(LV->viewport());
     ListViewEditor->setObjectName(QStringLiteral("ListViewEditor"));
+    // A translation may be longer than a line edit takes by default (a licence text), and leaving the editor stores
+    // what it holds: it must take every text whole.
+    ListViewEditor->setMaxLength(std::numeric_limits<int>::max());
     ListViewEditor->hide();
     ListViewEditor->installEventFilter(this);
     connect(ListViewEditor, &QLineEdit::textEdited, this, [this]() { SetControls(); });
