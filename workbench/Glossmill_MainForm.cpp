@@ -2,6 +2,7 @@
 
 #include "APPsplash.h"
 #include "AppImages.h"
+#include "CellDirectionDelegate.h"
 #include "FrameWebBrowsing.h"
 #include "Glossmill_Misc.h"
 #include "GlossmillXml.h"
@@ -412,6 +413,7 @@ QWidget *TGlossmillMainForm::CreateItemsTab()
     LV->header()->setSectionsMovable(false);
     LV->header()->setSectionsClickable(true);
     LV->header()->setMinimumSectionSize(0);
+    LV->setItemDelegate(new TCellDirectionDelegate(LV));
     SetListImages(LV, AppImages::StateImages());
     mid->addWidget(LV);
     v->addLayout(mid, 1);
