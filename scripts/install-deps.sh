@@ -12,6 +12,8 @@ packages=(
   # The scripts of the languages translated into (Indic, Thai, Chinese, Japanese, Korean and the rest); without a font
   # for a script its texts show as boxes. About 70 MB to fetch, 130 MB installed.
   fonts-noto-core fonts-noto-cjk
+  # Emoji in translations, in colour; without it they show as boxes. About 10 MB.
+  fonts-noto-color-emoji
 )
 missing=()
 for p in "${packages[@]}"; do

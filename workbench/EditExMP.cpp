@@ -2,10 +2,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <cmath>
 #include <limits>
@@ -403,11 +408,16 @@ void TEditExMP::EditExit()
 
 bool TEditExMP::EditKeyPress(QChar key)
 {
-    const ushort c = key.unicode();
-    if (c == 13) {
+    if (key.unicode() == 13) {
         CommitText();
         return true;
     }
+    return CharPasses(key, ED->text().size());
+}
+
+bool TEditExMP::CharPasses(QChar key, qsizetype length) const
+{
+    const ushort c = key.unicode();
     const bool digitOrSign = (c >= '0' && c <= '9') || c == '-' || c == '+' || c == 8;
     switch (FKind) {
     case ekFloat:
@@ -415,9 +425,42 @@ bool TEditExMP::EditKeyPress(QChar key)
     case ekInteger:
         return digitOrSign;
     case ekText:
-        return c == 8 || FMAxLength <= 0 || ED->text().size() < FMAxLength;
+        return c == 8 || FMAxLength <= 0 || length < FMAxLength;
     }
     return true;
+}
+
+bool TEditExMP::TakesAsTyped(const QString &text, bool overSelection) const
+{
+    qsizetype length = ED->text().size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A control character typed would be a key of its own, never part of the text.
+        if (text[i].unicode() < 32 || !CharPasses(text[i], length))
+            return false;
+        // The first character replaces the selection, which the length rule does not count before it.
+        if (i == 0 && overSelection)
+            length -= ED->selectedText().size();
+        ++length;
+    }
+    return true;
+}
+
+void TEditExMP::PasteAsTyped()
+{
+    if (TakesAsTyped(QGuiApplication::clipboard()->text(), true))
+        ED->paste();
+}
+
+void TEditExMP::ShowEditMenu(const QPoint &globalPos)
+{
+    QMenu *menu = ED->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The box's own Paste entry would take any text: it pastes through the filter instead.
+    for (QAction *a : menu->actions())
+        if (disconnect(a, SIGNAL(triggered()), ED, SLOT(paste())) ||
+            disconnect(a, &QAction::triggered, ED, &QLineEdit::paste))
+            connect(a, &QAction::triggered, this, &TEditExMP::PasteAsTyped);
+    menu->popup(globalPos);
 }
 
 bool TEditExMP::eventFilter(QObject *watched, QEvent *event)
@@ -427,6 +470,11 @@ bool TEditExMP::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
+        // Text comes in by a paste only whole, and only when typing it would.
+        if (key->matches(QKeySequence::Paste)) {
+            PasteAsTyped();
+            return true;
+        }
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -440,10 +488,32 @@ bool TEditExMP::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
+        // Select all, copy, cut, undo and redo are the box's commands, not typed characters.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+            return false;
         const QString text = key->text();
         if (text.size() != 1)
             return false;
         return !EditKeyPress(text[0]);
+    }
+    case QEvent::ContextMenu:
+        ShowEditMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the selection where the platform has one.
+        return static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton &&
+               QGuiApplication::clipboard()->supportsSelection() &&
+               !TakesAsTyped(QGuiApplication::clipboard()->text(QClipboard::Selection), false);
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        // A drop lands at the mouse, past the selection; text moved inside the box adds no character. Text that
+        // would be refused is refused from the moment it is dragged in, so that the mouse shows it.
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (drop->source() == ED || TakesAsTyped(drop->mimeData()->text(), false))
+            return false;
+        drop->ignore();
+        return true;
     }
     default:
         return false;

@@ -101,6 +101,8 @@ public:
     void CommitText();
     void EditExit();
     bool EditKeyPress(QChar key); // false when the character is dropped
+    // Pastes the clipboard's text when typing it would take every character; otherwise nothing happens.
+    void PasteAsTyped();
     void SpinUpClick();
     void SpinDownClick();
     void ShowHistoryMenu();
@@ -124,6 +126,11 @@ protected:
 
 private:
     void Spin(int sign);
+    // Whether the key filter lets the character into a box that holds `length` characters.
+    bool CharPasses(QChar key, qsizetype length) const;
+    // Whether typing the text at the cursor would take every character; overSelection: it replaces the selection.
+    bool TakesAsTyped(const QString &text, bool overSelection) const;
+    void ShowEditMenu(const QPoint &globalPos);
     void FocusChanged(QWidget *old, QWidget *now);
     void PlaceChildren();
 

@@ -2,6 +2,7 @@
 
 #include "APPsplash.h"
 #include "AppImages.h"
+#include "CellDirectionDelegate.h"
 #include "FrameWebBrowsing.h"
 #include "Glossmill_Misc.h"
 #include "GlossmillXml.h"
@@ -42,6 +43,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <typeinfo>
 
 TGlossmillMainForm *GlossmillMainForm = nullptr;
@@ -411,6 +413,7 @@ QWidget *TGlossmillMainForm::CreateItemsTab()
     LV->header()->setSectionsMovable(false);
     LV->header()->setSectionsClickable(true);
     LV->header()->setMinimumSectionSize(0);
+    LV->setItemDelegate(new TCellDirectionDelegate(LV));
     SetListImages(LV, AppImages::StateImages());
     mid->addWidget(LV);
     v->addLayout(mid, 1);
@@ -743,6 +746,9 @@ void TGlossmillMainForm::FormCreate()
 
     ListViewEditor = new QLineEdit(LV->viewport());
     ListViewEditor->setObjectName(QStringLiteral("ListViewEditor"));
+    // A translation may be longer than a line edit takes by default (a licence text), and leaving the editor stores
+    // what it holds: it must take every text whole.
+    ListViewEditor->setMaxLength(std::numeric_limits<int>::max());
     ListViewEditor->hide();
     ListViewEditor->installEventFilter(this);
     connect(ListViewEditor, &QLineEdit::textEdited, this, [this]() { SetControls(); });

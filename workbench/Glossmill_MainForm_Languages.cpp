@@ -289,11 +289,12 @@ void TGlossmillMainForm::DeleteLanguage()
     auto *lang = dynamic_cast<TTransLangNode *>(NodeData(selected));
     if (!lang)
         return;
+    // No answers Enter: the folders go for good, with no undo.
     const auto answer = QMessageBox::question(
         this, QStringLiteral("Delete Language"),
         QStringLiteral("Are You sure to delete resource folders include resource files for language ") +
             lang->GetTreeText(),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
 

@@ -5,6 +5,7 @@
 #include "Glossmill_Misc.h"
 #include "GlossmillXml.h"
 #include "Glossmill_types.h"
+#include "OwnFilesFolder.h"
 #include "ProjectOpening.h"
 #include "RtfText.h"
 #include "TSelectDirectory.h"
@@ -312,6 +313,7 @@ bool TGlossmillMainForm::SaveNotepad()
     if (rtf == FNotepadAtLoad)
         return true;
     if (!FNotepadTooLarge) {
+        MakeFolderOf(GetNotepadFileName());
         // Written beside and then moved into place, so a failed write never leaves half a notepad.
         QSaveFile f(GetNotepadFileName());
         if (f.open(QIODevice::WriteOnly)) {

@@ -1,6 +1,7 @@
 #include "TIniFile.h"
 
 #include "Glossmill_Misc.h"
+#include "OwnFilesFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -163,6 +164,7 @@ bool Save(const QString &fileName, const TIniText &text)
     QString all;
     for (const QString &line : text.Lines)
         all += line + text.Eol;
+    MakeFolderOf(fileName);
     // Written beside and renamed over, so a failure never leaves half a file.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))

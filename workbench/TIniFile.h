@@ -4,7 +4,7 @@
 // A settings file of named sections with key=value lines, read and written like a Windows private profile:
 // section and key names match case-insensitively (letters a to z folded), the first match wins, values are read
 // with their surrounding blanks trimmed, and every write rewrites the file at once, keeping every other line
-// (other sections, comments, blank lines) as it was. The object holds nothing but the file name: each call reads
+// (other sections, comments, blank lines) as it was; a write makes the file's folder when it is missing. The object holds nothing but the file name: each call reads
 // the file afresh, so several objects on the same file never overwrite each other's changes.
 class TIniFile
 {
@@ -25,8 +25,8 @@ public:
     // An integer value, non-zero meaning true; unreadable gives defaultValue.
     bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
 
-    // Each writer returns false when the file could not be written (missing folder, a folder in the file's
-    // place, an existing file that cannot be read); the file is then left untouched. Line breaks in a value
+    // Each writer returns false when the file could not be written (a folder that cannot be made, a folder in the
+    // file's place, an existing file that cannot be read); the file is then left untouched. Line breaks in a value
     // are dropped so that a value can never split into lines of its own.
     bool WriteString(const QString &section, const QString &key, const QString &value);
     bool WriteInteger(const QString &section, const QString &key, int value);

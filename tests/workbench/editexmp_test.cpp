@@ -2,12 +2,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <stdexcept>
 
 #include "EditExMP.h"
@@ -67,6 +73,7 @@ protected:
     QList<TEvent> events;
     TEditExMP *sender = nullptr;
 };
+
 
 } // namespace
 
@@ -608,3 +615,158 @@ TEST_F(EditExMPTest, FloatFormatFollowsTheLocale)
     c.setValue(0.75);
     EXPECT_EQ(c.EDit()->text(), "0,75");
 }
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------------
+// Shortcuts and pastes in the box
+
+// A key with Ctrl as the platform sends it (Ctrl+A carries the text "\x01"), or as QTest does (the letter).
+void CtrlKey(QWidget *box, Qt::Key key, bool asThePlatform)
+{
+    if (!asThePlatform) {
+        QTest::keyClick(box, key, Qt::ControlModifier);
+        return;
+    }
+    const QString text(QChar(char16_t(key - Qt::Key_A + 1)));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
+    QCoreApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, text);
+    QCoreApplication::sendEvent(box, &release);
+}
+
+TEST_F(EditExMPTest, SelectAllCopyCutPasteAndUndoReachTheScrollLinesBox)
+{
+    MakeScrollLines();
+    QLineEdit *box = c.EDit();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (bool asThePlatform : {true, false}) {
+        SCOPED_TRACE(asThePlatform ? "keys as the platform sends them" : "keys as QTest sends them");
+        box->setText("12");
+        box->end(false);
+        clipboard->setText("x");
+        CtrlKey(box, Qt::Key_A, asThePlatform);
+        EXPECT_EQ(box->selectedText(), "12");
+        CtrlKey(box, Qt::Key_C, asThePlatform);
+        EXPECT_EQ(clipboard->text(), "12");
+        CtrlKey(box, Qt::Key_X, asThePlatform);
+        EXPECT_EQ(box->text(), "");
+        EXPECT_EQ(clipboard->text(), "12");
+        CtrlKey(box, Qt::Key_Z, asThePlatform);
+        EXPECT_EQ(box->text(), "12");
+        clipboard->setText("7");
+        CtrlKey(box, Qt::Key_A, asThePlatform);
+        CtrlKey(box, Qt::Key_V, asThePlatform);
+        EXPECT_EQ(box->text(), "7");
+        CtrlKey(box, Qt::Key_Z, asThePlatform);
+        EXPECT_EQ(box->text(), "12");
+    }
+    EXPECT_EQ(c.Value(), QVariant(2)) << "no shortcut commits";
+    EXPECT_EQ(Events(), "");
+}
+
+struct TPasteCase
+{
+    const char *name;
+    TEditExMPKind kind;
+    int maxLength;
+    const char *box;
+    bool selectAll; // else the cursor stands at the end
+    const char *clipboard;
+    const char *result;
+};
+
+void PrintTo(const TPasteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EditExMPPasteTest : public EditExMPTest, public ::testing::WithParamInterface<TPasteCase>
+{
+};
+
+// The box's own menu, opened as a right click does, with its Paste entry chosen.
+void PasteFromTheBoxMenu(QLineEdit *box)
+{
+    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(box, &open);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    QAction *paste = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text().startsWith("&Paste"))
+            paste = a;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+}
+
+TEST_P(EditExMPPasteTest, APasteIsTakenWholeWhenTypingWouldTakeEveryCharacterAndElseRefused)
+{
+    const TPasteCase &t = GetParam();
+    const struct
+    {
+        const char *name;
+        std::function<void(QLineEdit *)> paste;
+    } routes[] = {
+        {"Ctrl+V", [](QLineEdit *box) { CtrlKey(box, Qt::Key_V, true); }},
+        {"Shift+Insert", [](QLineEdit *box) { QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"the box's menu", [](QLineEdit *box) { PasteFromTheBoxMenu(box); }},
+    };
+    c.setKind(t.kind);
+    c.setMaxLength(t.maxLength);
+    for (const auto &route : routes) {
+        SCOPED_TRACE(route.name);
+        c.EDit()->setText(t.box);
+        if (t.selectAll)
+            c.EDit()->selectAll();
+        else
+            c.EDit()->end(false);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(t.clipboard));
+        route.paste(c.EDit());
+        EXPECT_EQ(c.EDit()->text(), t.result);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByKind, EditExMPPasteTest,
+    ::testing::Values(TPasteCase{"integer_digits_over_the_selection", ekInteger, 0, "2", true, "15", "15"},
+                      TPasteCase{"integer_digits_at_the_cursor", ekInteger, 0, "2", false, "0", "20"},
+                      TPasteCase{"integer_signs", ekInteger, 0, "2", true, "-3", "-3"},
+                      TPasteCase{"integer_a_letter", ekInteger, 0, "2", true, "1a", "2"},
+                      TPasteCase{"integer_a_decimal_point", ekInteger, 0, "2", true, "2.5", "2"},
+                      TPasteCase{"integer_blanks", ekInteger, 0, "2", true, " 5 ", "2"},
+                      TPasteCase{"integer_a_line_break", ekInteger, 0, "2", true, "1\n2", "2"},
+                      TPasteCase{"float_decimal_point", ekFloat, 0, "2", true, "2.5", "2.5"},
+                      TPasteCase{"float_exponent", ekFloat, 0, "2", true, "1e3", "2"},
+                      TPasteCase{"text_within_the_length", ekText, 5, "ab", false, "cde", "abcde"},
+                      TPasteCase{"text_past_the_length", ekText, 5, "ab", false, "cdef", "ab"},
+                      TPasteCase{"text_over_the_whole_box", ekText, 5, "abcd", true, "vwxyz", "vwxyz"}),
+    [](const ::testing::TestParamInfo<TPasteCase> &info) { return std::string(info.param.name); });
+
+TEST_F(EditExMPTest, TextDraggedInIsTakenOnlyWhenTypingWouldTakeIt)
+{
+    MakeScrollLines();
+    const struct
+    {
+        const char *dragged;
+        bool taken;
+    } cases[] = {{"7", true}, {"1a", false}, {"0.5", false}};
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.dragged);
+        c.EDit()->setText("2");
+        QMimeData mime;
+        mime.setText(t.dragged);
+        const QPoint at(c.EDit()->width() - 2, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(c.EDit(), &enter);
+        EXPECT_EQ(enter.isAccepted(), t.taken);
+        // Dropped all the same, as a platform that ignores the refusal would.
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(c.EDit(), &drop);
+        EXPECT_EQ(c.EDit()->text(), t.taken ? "2" + QString(t.dragged) : QString("2"));
+    }
+    EXPECT_EQ(Events(), "");
+}
+
+} // namespace

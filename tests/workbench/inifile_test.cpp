@@ -204,15 +204,28 @@ TEST_F(IniFileTest, ReadsUtf16WithByteOrderMark)
     EXPECT_EQ(ini.ReadInteger("GENERAL", "ScrollLines", 0), 4);
 }
 
-TEST_F(IniFileTest, WriteFailsWhenTheFolderIsMissing)
+TEST_F(IniFileTest, AWriteMakesTheMissingFoldersAndNothingElseDoes)
 {
-    const QString missing = dir.filePath("glossmill/Glossmill.ini");
+    const QString missing = dir.filePath("Documents/glossmill/Glossmill.ini");
     TIniFile ini(missing);
+    EXPECT_EQ(ini.ReadString("GENERAL", "A", "dflt"), "dflt");
+    EXPECT_TRUE(ini.EraseSection("reopen")) << "nothing to erase, nothing to write";
+    EXPECT_TRUE(ini.DeleteKey("reopen", "item0"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Documents"))) << "reading and erasing nothing make no folder";
+    EXPECT_TRUE(ini.WriteInteger("GENERAL", "A", 1));
+    EXPECT_EQ(ini.ReadInteger("GENERAL", "A", 0), 1);
+    EXPECT_EQ(TestSupport::ReadFile(missing), "[GENERAL]\nA=1\n");
+}
+
+TEST_F(IniFileTest, WriteFailsWhenAFileStandsInTheFoldersPlace)
+{
+    ASSERT_TRUE(TestSupport::WriteFile(dir.filePath("glossmill"), "not a folder"));
+    const QString blocked = dir.filePath("glossmill/Glossmill.ini");
+    TIniFile ini(blocked);
     EXPECT_FALSE(ini.WriteString("GENERAL", "A", "1"));
     EXPECT_FALSE(ini.WriteInteger("GENERAL", "A", 1));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("glossmill"))) << "the folder is never created";
-    EXPECT_EQ(ini.WriteErrorText(), "Unable to write to " + missing);
-    EXPECT_TRUE(ini.EraseSection("reopen")) << "nothing to erase, nothing to write";
+    EXPECT_EQ(TestSupport::ReadFile(dir.filePath("glossmill")), "not a folder");
+    EXPECT_EQ(ini.WriteErrorText(), "Unable to write to " + blocked);
 }
 
 TEST_F(IniFileTest, WriteFailsWhenAFolderStandsInTheFilesPlace)

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -712,6 +713,95 @@ TEST_F(ItemEditingTest, AFailedStoreBeepsAndLeavesTheEditOpen)
     EXPECT_TRUE(Editor()->isVisible());
     Key(Qt::Key_Return);
     EXPECT_EQ(ItemOfRow(row)->TranslateValue(), QStringLiteral("geht nicht"));
+}
+
+
+// ---------------------------------------------------------------------------------------------------------------
+// A translation longer than a line edit takes by default
+
+// A licence text in words, past 32,767 characters, so that a cut would fall mid-word.
+QString LicenceText()
+{
+    QString text;
+    for (int i = 0; text.size() < 40000; ++i)
+        text += QStringLiteral("Lizenzbedingung%1 ").arg(i);
+    return text + QStringLiteral("ENDE");
+}
+
+// Equal texts; else their lengths and where they part, not forty thousand characters.
+::testing::AssertionResult SameLongText(const QString &actual, const QString &expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    return ::testing::AssertionFailure() << actual.size() << " characters where " << expected.size()
+                                         << " were expected, differing from character " << at << " on: \""
+                                         << actual.mid(at, 30).toStdString() << "\"";
+}
+
+class LongTranslationTest : public ::testing::Test, public TItemListDriver
+{
+protected:
+    QString Project;
+
+    void SetUp() override
+    {
+        Project = Work.path() + "/licence";
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
+        ASSERT_TRUE(TestSupport::WriteFile(Project + "/AndroidManifest.xml", "<manifest package=\"com.example.licence\"/>"));
+        ASSERT_TRUE(TestSupport::WriteFile(Project + "/res/values/strings.xml",
+                                           head + "    <string name=\"licence\">Licence</string>\n"
+                                                  "    <string name=\"title\">Title</string>\n</resources>\n"));
+        ASSERT_TRUE(TestSupport::WriteFile(Project + "/res/values-de/strings.xml",
+                                           head + "    <string name=\"licence\">" + LicenceText().toUtf8() +
+                                               "</string>\n    <string name=\"title\">Titel</string>\n</resources>\n"));
+        ASSERT_TRUE(ShowActive());
+        Form->OpenProject(Project);
+        ASSERT_FALSE(Form->PackageName.isEmpty());
+        Form->TMCheckFileChanged->stop();
+        ASSERT_NE(SelectFile("de"), nullptr);
+        ASSERT_NE(RowOf("licence"), nullptr);
+        ASSERT_TRUE(SameLongText(Cell("licence"), LicenceText()));
+    }
+    QByteArray SavedFile() const { return TestSupport::ReadFile(Project + "/res/values-de/strings.xml"); }
+};
+
+TEST_F(LongTranslationTest, NothingAlreadyThereOrTypedIsCutOnTheWayThroughTheEditor)
+{
+    const struct
+    {
+        const char *name;
+        const char *typed; // appended at the text's end
+        std::function<void(LongTranslationTest &)> leave;
+    } cases[] = {
+        {"a click into the cell and then on another row", "", [](LongTranslationTest &t) { t.Click(t.RowOf("title"), 1); }},
+        {"typed at the end and Enter", " NACHTRAG", [](LongTranslationTest &t) { t.Key(Qt::Key_Return); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString expected = Cell("licence") + QString::fromLatin1(c.typed);
+        // Another text changed, so that Save writes the file.
+        ASSERT_TRUE(OpenEditor(RowOf("title")));
+        Type(QStringLiteral("Titel %1").arg(QLatin1String(c.name)));
+        Key(Qt::Key_Return);
+
+        ASSERT_TRUE(OpenEditor(RowOf("licence")));
+        EXPECT_TRUE(SameLongText(Editor()->text(), Cell("licence")));
+        Editor()->end(false);
+        Type(QString::fromLatin1(c.typed));
+        c.leave(*this);
+        EXPECT_EQ(Form->LItem, nullptr);
+        EXPECT_TRUE(SameLongText(ItemOf("licence")->TranslateValue(), expected));
+        EXPECT_TRUE(SameLongText(Cell("licence"), expected));
+
+        Form->MMSave->trigger();
+        EXPECT_FALSE(File()->NeedSave());
+        const QByteArray saved = SavedFile();
+        EXPECT_TRUE(saved.contains(">" + expected.toUtf8() + "</string>"))
+            << "saved " << saved.size() << " bytes for a text of " << expected.size() << " characters";
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <pugixml.hpp>
@@ -594,6 +596,28 @@ TEST_F(LanguagesTest, DeleteAsksAndRemovesExactlyTheLanguagesTwoFoldersAndItsBra
     }
     Reopen();
     EXPECT_EQ(Language("German"), nullptr);
+}
+
+TEST_F(LanguagesTest, EnterOnTheDeleteQuestionKeepsTheLanguage)
+{
+    OpenSample();
+    QTreeWidgetItem *german = Language("German");
+    ASSERT_NE(german, nullptr);
+    Select(german);
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // Enter goes where a keyboard sends it: to the box's button that has the focus.
+    ModalDriver::AnswerNextModal([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        defaultButton = box->standardButton(box->defaultButton());
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_Return);
+    });
+    Form->DeleteLanguage();
+    EXPECT_EQ(defaultButton, QMessageBox::No);
+    EXPECT_EQ(Language("German"), german);
+    EXPECT_TRUE(QFileInfo(Res() + "values-de").isDir());
+    EXPECT_TRUE(QFileInfo(Res() + "values-de/strings.xml").isFile());
 }
 
 TEST_F(LanguagesTest, DeletingALanguageWhoseFoldersNeverExistedRemovesOnlyItsBranch)

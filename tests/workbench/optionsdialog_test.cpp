@@ -253,8 +253,9 @@ TEST_F(OptionsDialogTest, ShownModallyAndAcceptedWithOk)
     EXPECT_EQ(TIniFile(path()).ReadString("GENERAL", "DefaultLocaleCode", ""), "cs");
 }
 
-TEST_F(OptionsDialogTest, MissingSettingsFolderShowsTheWriteErrorAndKeepsTheValues)
+TEST_F(OptionsDialogTest, ASettingsFolderThatCannotBeMadeShowsTheWriteErrorAndKeepsTheValues)
 {
+    ASSERT_TRUE(TestSupport::WriteFile(dir.filePath("glossmill"), "not a folder"));
     const QString missing = dir.filePath("glossmill/Glossmill.ini");
     TFRMOptions &d = create(missing);
     d.CHBKeepWhiteSpc->setChecked(false);
@@ -270,7 +271,7 @@ TEST_F(OptionsDialogTest, MissingSettingsFolderShowsTheWriteErrorAndKeepsTheValu
     EXPECT_FALSE(d.KeepWhiteSpaces);
     EXPECT_FALSE(ModelSettings::KeepWhiteSpaces());
     EXPECT_EQ(d.GetLocCode(), "pl");
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("glossmill")));
+    EXPECT_EQ(TestSupport::ReadFile(dir.filePath("glossmill")), "not a folder");
 }
 
 TEST_F(OptionsDialogTest, FolderInTheFilesPlaceFailsTheSameWay)

@@ -147,9 +147,10 @@ TEST_F(RecentTest, AmpersandInAFolderIsShownNotTakenAsAccelerator)
     EXPECT_EQ(form.PackageName, QStringLiteral("com.example.R&D"));
 }
 
-TEST(RecentWithoutSettingsFolder, OpeningStillSucceedsSilently)
+TEST(RecentWithoutSettingsFolder, OpeningStillSucceedsSilentlyWhenTheFolderCannotBeMade)
 {
     TTestHome home(false);
+    ASSERT_TRUE(TestSupport::WriteFile(TTestHome::GlossmillFolder(), "not a folder"));
     QTemporaryDir work;
     ASSERT_TRUE(TestSupport::WriteFile(work.path() + "/AndroidManifest.xml", "<manifest package=\"com.x\"/>"));
     TGlossmillMainForm form;
