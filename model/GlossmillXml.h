@@ -358,8 +358,6 @@ public:
     void Bytes(std::string_view Data) { Bytes(Data.data(), Data.size()); }
     // The text of an element, escaped.
     void Text(const char *Utf8);
-    // The same for an Android value: its apostrophes escaped as well, as EscapeAndroidApostrophes does.
-    void AndroidText(const char *Utf8);
     // An attribute's value between quotes of the kind given.
     void AttributeValue(const char *Utf8, char Quote);
     // A whole comment with this value.

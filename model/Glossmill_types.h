@@ -193,10 +193,6 @@ public:
     virtual bool IsSite(const pugi::xml_node &Element, QString *ID) const = 0;
     // Whether saving replaces the content of a site's element (values), rather than an attribute (menus).
     virtual bool SiteContentIsWritten() const = 0;
-    // The title a save writes for a menu item: its translation, or, for an item left untranslated (tsDontTranslate
-    // or tsBaseNotPresent with no text), the default's title as the default has it, so that the menu shows the default,
-    // not a blank; either with its reference mark escaped when it is no reference.
-    QString TitleToSave(const TTranslateItem *Item, bool Keep);
 
     // Calls Visit for every element of Element's tree in document order, Element first.
     template <typename F>

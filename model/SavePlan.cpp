@@ -177,23 +177,23 @@ TSavePlan::TSiteWrite TSavePlan::AtSite(TTranslateItem &Item, bool HasTitle)
         if (!HasTitle)
             return site;
         site.Write = true;
-        site.Value = FFile.TitleToSave(&Item, FKeep);
+        site.Value = Title(Item);
     }
     Store(Item);
     return site;
 }
 
-QString TTransResourceFileNode::TitleToSave(const TTranslateItem *Item, bool Keep)
+QString TSavePlan::Title(const TTranslateItem &Item) const
 {
     // A menu item left untranslated, or one the language's file lacked, would be a blank entry in the app.
-    const bool untranslated = Item->FTranslateState == tsDontTranslate || Item->FTranslateState == tsBaseNotPresent;
+    const bool untranslated = Item.FTranslateState == tsDontTranslate || Item.FTranslateState == tsBaseNotPresent;
     QString title;
-    if (IsBase() || !untranslated || !Item->FTranslatedValue.isEmpty()) {
-        title = Item->GetFinalValueToSave(Keep);
+    if (FFile.IsBase() || !untranslated || !Item.FTranslatedValue.isEmpty()) {
+        title = Item.GetFinalValueToSave(FKeep);
     } else {
         // The default's item of this text, whitespace and all; where identifiers repeat, its text alone.
-        const TTranslateItem *base = FBaseTemplate ? FBaseTemplate->GetItemByID(Item->ID) : nullptr;
-        title = base && base->FBaseValue == Item->FBaseValue ? base->GetFinalValueToSave(Keep) : Item->FBaseValue.get();
+        const TTranslateItem *base = FFile.FBaseTemplate ? FFile.FBaseTemplate->GetItemByID(Item.ID) : nullptr;
+        title = base && base->FBaseValue == Item.FBaseValue ? base->GetFinalValueToSave(FKeep) : Item.FBaseValue.get();
     }
     const std::string utf8 = ToU8(title);
     const qsizetype mark = ReferenceMarkToEscape(utf8, false);

@@ -72,6 +72,10 @@ public:
 
 private:
     void Store(TTranslateItem &Item);
+    // A menu item's title as written: its translation, or, for an item left untranslated (tsDontTranslate or
+    // tsBaseNotPresent with no text), the default's title as the default has it, so that the menu shows the default,
+    // not a blank; either with its reference mark escaped when it is no reference.
+    QString Title(const TTranslateItem &Item) const;
 
     TTransResourceFileNode &FFile;
     std::string FStates;
