@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +203,38 @@ int RunCurrentTestInChild(const QString &variable, const QString &value, int tim
     if (!ended || child.exitStatus() != QProcess::NormalExit)
         return -1;
     return child.exitCode();
+}
+
+QString AndroidToolsRefusal(const QString &projectFolder, QStringList *missing)
+{
+    QString refusal;
+    const QString res = projectFolder + "/res";
+    QTemporaryDir scratch;
+    auto run = [&](const QString &tool, const QStringList &arguments) {
+        if (QStandardPaths::findExecutable(tool).isEmpty()) {
+            if (missing && !missing->contains(tool))
+                *missing << tool;
+            return;
+        }
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(tool, arguments);
+        const bool finished = process.waitForFinished(120000);
+        const QString output = QString::fromLocal8Bit(process.readAll());
+        if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            refusal += "$ " + tool + " " + arguments.join(' ') + "\n" + output + "\n";
+    };
+    run("aapt2", {"compile", "--dir", res, "-o", scratch.path() + "/compiled.zip"});
+    run("aapt", {"package", "-f", "-M", projectFolder + "/AndroidManifest.xml", "-S", res, "-F",
+                 scratch.path() + "/out.apk"});
+    QStringList xml;
+    QDirIterator it(res, {"*.xml"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        xml << it.next();
+    xml.sort();
+    if (!xml.isEmpty())
+        run("xmllint", QStringList{"--noout"} + xml);
+    return refusal;
 }
 
 } // namespace TestSupport

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,12 @@ int RunCurrentTestAsNobody(const QString &variable, const QString &value);
 // Its exit code, its output (stdout and stderr merged) in `output`; -1 when it did not end within `timeoutMs` (it is
 // killed) or could not start.
 int RunCurrentTestInChild(const QString &variable, const QString &value, int timeoutMs, QByteArray *output);
+
+// Android's tools on a project folder (AndroidManifest.xml and res/) as the app's build runs them: "aapt2 compile
+// --dir res" (what Gradle runs), "aapt package" with the manifest, and "xmllint --noout" on every XML file under res.
+// Empty when every tool accepts it; otherwise what the tools that refused it printed, each headed by its command.
+// A tool that is not installed is passed over and named in Missing (when given).
+QString AndroidToolsRefusal(const QString &projectFolder, QStringList *missing = nullptr);
 
 } // namespace TestSupport
 
