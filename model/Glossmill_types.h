@@ -11,11 +11,10 @@
 #include "Glossmill_LocaleConst.h"
 #include "Glossmill_Misc.h"
 #include "ResourceFileIds.h"
-#include "ResourceFilePairing.h"
+#include "ResourceFileReader.h"
 #include "FileWriter.h"
 #include "SpliceLayout.h"
 #include "TTranslateItem.h"
-#include "TextStore.h"
 #include "WorkFiles.h"
 
 class QTreeWidget;
@@ -201,31 +200,8 @@ public:
 protected:
     // Appends to Items, counting the item among this file's unsaved ones while its Changed is set.
     TTranslateItem *AppendItem(std::unique_ptr<TTranslateItem> Item, tContentKind Kind);
-    // A parsed item of a language file (Text: its UTF-8 text, whitespace included) or of a default file; its default
-    // text and state follow, and it is appended. Plain: the translation is stored as the value writer stores it (a
-    // values file), else as it stands (a menu file).
-    void AddParsedItem(const TItemText &ID, const char *Text, size_t Size, tContentKind Kind, int BaseFirst, bool ThroughWriter);
-    // The identifier an attribute gives, and for a language file the default's first item of it (-1 for none).
-    TItemText ParsedID(const pugi::xml_attribute &Attr, int &BaseFirst);
-    // A default file: the last item parsed goes by these bytes.
-    void NoteRawID(const char *Bytes) { FRawIDs.Add(Bytes); }
-    // A language file being parsed: Element, a child of its root, is one of its plurals or arrays when its tag says so.
-    void NoteCollection(const pugi::xml_node &Element)
-    {
-        if (FPairing.Active)
-            if (const GlossmillXml::TCollectionKey key = GlossmillXml::CollectionKeyOf(Element); key.Tag)
-                FPairing.Collections.emplace(key, Element);
-    }
-    // A string whose text is markup: the prefixes declared around it go wherever that markup is written.
-    void NoteMarkupNamespaces(const pugi::xml_node &Element);
-    // GetItemByID for the items parsed so far, by way of the pairing while a language file is parsed.
-    TTranslateItem *ParsedItemByID(const QString &ID);
-    // Whether a text (Attribute null) or an attribute of the document is an item's text, read as text and written anew
-    // from the item (a values string's content outside plurals and arrays, a menu item's title).
-    bool HoldsItemText(const pugi::xml_node &Node, const pugi::xml_attribute &Attribute) const;
-    // Adds a copy of every default item this file lacks, in State; values files also get an empty element each.
-    void AddMissingItems(tTransState State, bool AddElements);
-
+    // How the file's document becomes its items (ResourceFileReader.h).
+    TFileReader FReader{*this};
     // The plan of the save in progress, for StoreToXMLNode; nullptr outside one.
     TSavePlan *FSaving = nullptr;
     // That plan, or outside a save one of its own, made into Own.
@@ -234,6 +210,8 @@ protected:
     void StoreSites(pugi::xml_node Element);
 
 private:
+    // The parts that do the node's work.
+    friend class TFileReader;
     friend class TSavePlan;
     friend class TSpliceWriter;
     friend class TTreeWriter;
@@ -243,9 +221,6 @@ private:
     // The language's own plurals and arrays put in place of the default's of the same tag and name in XmlFile, the
     // default's copy; whether any was.
     bool ReplaceTranslatedCollections(const TXmlDocument &LanguageDoc);
-    // Appends the elements of the missing strings that AddMissingItems left for later, when the document was not
-    // rebuilt after all.
-    void AppendMissingElements();
     // A default file: its items stored into its document as a language's rebuild needs them, once.
     bool PrepareAsDefault();
     // A default file's layout for the splice writer (SpliceLayout.cpp), made when a language file first needs it.
@@ -260,16 +235,9 @@ private:
     int FUnsaved = 0; // items whose Changed is set; declared before them, as they count themselves out when freed
     std::vector<std::unique_ptr<TTranslateItem>> Items;
     TIdIndex FIDs;          // ResourceFileIds.h
-    TPairing FPairing;      // ResourceFilePairing.h: while a language file is parsed
-    TRawIDs FRawIDs;        // a default file's identifiers as its document's bytes
-    TTextStore FTexts;      // TextStore.h: the texts of the items as read
     std::unique_ptr<TFileWriter> FWriter;          // chosen when the file is read or rebuilt
     std::shared_ptr<const TSpliceLayout> FLayout;  // a default's, made from its document as it stands
     TWorkFiles FWorkFiles{ResourceFileName, TempWorkFileName};
-    QHash<QString, QString> FNamespaces; // declarations of the language file's own root, and around its markup
-    std::vector<int> FMissingElements;   // items whose empty element AddMissingItems left for later
-    qint64 FReadStamp = 0;  // the last write of the file as it was read
-    bool FLoadFailed = false;
 };
 
 // A values file: elements "string" with a "name".

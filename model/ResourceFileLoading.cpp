@@ -20,113 +20,6 @@
 
 using namespace GlossmillXml;
 
-namespace {
-
-// Markup may use prefixes that its string, or an element around it below the root, declares: their URIs join the
-// root's, so that the file that markup goes into can declare them.
-void AddNamespacesAround(const pugi::xml_node &Element, const pugi::xml_node &Root, QHash<QString, QString> &Known)
-{
-    for (pugi::xml_node up = Element; up && up != Root && up.type() == pugi::node_element; up = up.parent())
-        for (pugi::xml_attribute a = up.first_attribute(); a; a = a.next_attribute())
-            if (std::strncmp(a.name(), "xmlns:", 6) == 0 && !Known.contains(ToQ(a.name() + 6)))
-                Known.insert(ToQ(a.name() + 6), ToQ(a.value()));
-}
-
-bool IsSplitSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// SplitWhiteSpace on bytes: the core's first byte and its end; all whitespace, or none, stays whole.
-void SplitBytes(const char *Text, size_t Size, size_t &CoreStart, size_t &CoreEnd)
-{
-    size_t start = 0, end = Size;
-    while (start < Size && IsSplitSpace(Text[start]))
-        ++start;
-    while (end > start && IsSplitSpace(Text[end - 1]))
-        --end;
-    if (start == end) {
-        start = 0;
-        end = Size;
-    }
-    CoreStart = start;
-    CoreEnd = end;
-}
-
-// Whether the bytes are well-formed UTF-8. A reference can decode to what is not (a lone surrogate).
-bool IsWellFormedUtf8(const char *Text, size_t Size)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(Text);
-    const unsigned char *end = p + Size;
-    while (p < end) {
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        int len = 0;
-        char32_t cp = 0;
-        if (*p >= 0xC2 && *p <= 0xDF) {
-            len = 2;
-            cp = *p & 0x1F;
-        } else if (*p >= 0xE0 && *p <= 0xEF) {
-            len = 3;
-            cp = *p & 0x0F;
-        } else if (*p >= 0xF0 && *p <= 0xF4) {
-            len = 4;
-            cp = *p & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p < len)
-            return false;
-        for (int i = 1; i < len; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        p += len;
-    }
-    return true;
-}
-
-// Whether the UTF-8 bytes hold exactly the string's characters; most texts part at their first ones.
-bool SameText(const QString &Text, const char *Utf8, size_t Size)
-{
-    const size_t units = size_t(Text.size());
-    if (Size < units || Size > 3 * units)
-        return false;
-    const char16_t *u = reinterpret_cast<const char16_t *>(Text.utf16());
-    const char16_t *uEnd = u + units;
-    const auto *p = reinterpret_cast<const unsigned char *>(Utf8);
-    const auto *end = p + Size;
-    for (; u < uEnd && p < end && *p < 0x80; ++u, ++p)
-        if (*u != *p)
-            return false;
-    if (u == uEnd || p == end)
-        return u == uEnd && p == end;
-    return QAnyStringView::equal(QStringView(u, uEnd - u), QUtf8StringView(reinterpret_cast<const char *>(p), end - p));
-}
-
-// A text as the model reads it from UTF-8 the document holds: the stand-in of "&#0160;" as that reference again, and
-// what is not well-formed as a string makes it. Checked: the document held references, which alone can make it so.
-const char *ModelText(const char *Value, size_t &Size, std::string &Buffer, bool Checked)
-{
-    Size = std::strlen(Value);
-    const bool wellFormed = !Checked || IsWellFormedUtf8(Value, Size);
-    const void *lead = std::memchr(Value, 0xEF, Size);
-    if (wellFormed && (!lead || !std::strstr(static_cast<const char *>(lead), "\xEF\xB7\x90")))
-        return Value;
-    Buffer = wellFormed ? std::string(Value, Size) : ToQ(Value, qsizetype(Size)).toStdString();
-    for (size_t at = Buffer.find("\xEF\xB7\x90"); at != std::string::npos; at = Buffer.find("\xEF\xB7\x90", at + 7))
-        Buffer.replace(at, 3, "&#0160;");
-    Size = Buffer.size();
-    return Buffer.c_str();
-}
-
-} // namespace
-
 tLoadResFileResult TTransResourceFileNode::LoadResFile(const QString &ResFileName)
 {
     const tPathKind kind = PathKindNoFollow(ResFileName);
@@ -136,23 +29,23 @@ tLoadResFileResult TTransResourceFileNode::LoadResFile(const QString &ResFileNam
     // What was made from the document read before goes with it.
     FWriter.reset();
     FLayout.reset();
-    FRawIDs.Clear();
+    FReader.RawIDs.Clear();
     try {
         ResourceFileName = ResFileName;
         // Saving writes and renames files beside a language file: through a linked folder they would land elsewhere.
         if (!IsBase() && PathKindNoFollow(QFileInfo(ResFileName).path()) == pkLink)
             throw EXmlError("the folder of " + ResFileName.toStdString() + " is a link");
         // A language file rebuilt by splicing takes little of its layout: it is read when needed.
-        XmlFile.LoadFromFile(ResFileName, &FReadStamp, kind == pkRegular, !IsBase());
+        XmlFile.LoadFromFile(ResFileName, &FReader.ReadStamp, kind == pkRegular, !IsBase());
         // A character that a save would not write back as it was read: copied as it stands into what a save writes, a
         // reference to no character would not open again, and U+FDD0 would come back as a no-break space (in an
         // identifier, losing its item's text). Only an item's own text is read as text and written anew, and a
         // reference to 0 cuts even that.
         for (const TXmlDocument::TUnwritable &bad : XmlFile.Unwritable())
-            if (bad.CutsText || !HoldsItemText(bad.Node, bad.Attribute))
+            if (bad.CutsText || !FReader.HoldsItemText(bad.Node, bad.Attribute))
                 throw EXmlError("a character that names no character, or U+FDD0, in " + ResFileName.toStdString());
-        FNamespaces = NamespaceDeclarations(XmlFile.Root());
-        FLoadFailed = false;
+        FReader.Namespaces = NamespaceDeclarations(XmlFile.Root());
+        FReader.LoadFailed = false;
         return lrfOK;
     } catch (const std::exception &e) {
         LogException(&e, QString());
@@ -161,32 +54,10 @@ tLoadResFileResult TTransResourceFileNode::LoadResFile(const QString &ResFileNam
     }
     // A part of a file must never be taken for the file: a save would write the part back in its place.
     XmlFile.Clear();
-    FNamespaces.clear();
-    FReadStamp = 0;
-    FLoadFailed = true;
+    FReader.Namespaces.clear();
+    FReader.ReadStamp = 0;
+    FReader.LoadFailed = true;
     return lrfError;
-}
-
-bool TTransResourceFileNode::HoldsItemText(const pugi::xml_node &Node, const pugi::xml_attribute &Attribute) const
-{
-    if (!SiteContentIsWritten())
-        return Attribute && Attribute == FindAttribute(Node, "title") && IsSite(Node, nullptr);
-    if (Attribute)
-        return false;
-    // A string inside a plural or an array goes with its collection, which a rebuild copies as it stands.
-    bool site = false;
-    for (pugi::xml_node up = Node.parent(); up && up.type() == pugi::node_element; up = up.parent()) {
-        for (const char *collection : {"plurals", "string-array", "integer-array", "array"})
-            if (std::strcmp(up.name(), collection) == 0)
-                return false;
-        site = site || IsSite(up, nullptr);
-    }
-    return site;
-}
-
-void TTransResourceFileNode::NoteMarkupNamespaces(const pugi::xml_node &Element)
-{
-    AddNamespacesAround(Element, XmlFile.Root(), FNamespaces);
 }
 
 bool TTransResourceFileNode::Parse()
@@ -196,14 +67,14 @@ bool TTransResourceFileNode::Parse()
         if (XmlFile.Deferred())
             XmlFile.Root();
         ClearItems();
-        if (FLoadFailed)
+        if (FReader.LoadFailed)
             return false;
         if (!IsBase() && FBaseTemplate) {
-            FPairing.Start(FBaseTemplate->Items.size());
+            FReader.Pairing.Start(FBaseTemplate->Items.size());
             // Parsed and missing items together: as many as the default has, as a rule.
             Items.reserve(FBaseTemplate->Items.size());
-            FPairing.BaseIndex.reserve(FBaseTemplate->Items.size());
-            FTexts.Reserve(XmlFile.TextSize() / 2, FBaseTemplate->Items.size() * 2);
+            FReader.Pairing.BaseIndex.reserve(FBaseTemplate->Items.size());
+            FReader.Texts.Reserve(XmlFile.TextSize() / 2, FBaseTemplate->Items.size() * 2);
         }
         if (const pugi::xml_node root = XmlFile.Root())
             ParseXMLNode(root);
@@ -215,11 +86,11 @@ bool TTransResourceFileNode::Parse()
         // Strings of its own beyond the default's make the list grow past what it keeps.
         Items.shrink_to_fit();
         const bool result = RecreateFileFromBase();
-        FPairing.End();
+        FReader.Pairing.End();
         return result;
     } catch (...) {
-        FTexts.Finish();
-        FPairing.End();
+        FReader.Texts.Finish();
+        FReader.Pairing.End();
         return false;
     }
 }
@@ -227,121 +98,9 @@ bool TTransResourceFileNode::Parse()
 void TTransResourceFileNode::ParseXMLNode(pugi::xml_node)
 {
     // Every text of the file is in: the items get their bytes.
-    FTexts.Finish();
+    FReader.Texts.Finish();
     if (!IsBase())
         LoadItemStates();
-}
-
-TItemText TTransResourceFileNode::ParsedID(const pugi::xml_attribute &Attr, int &BaseFirst)
-{
-    BaseFirst = -1;
-    if (!FPairing.Active)
-        return TItemText(ReadAttribute(Attr));
-    // The default's own identifier when the bytes are the same: no conversion, and the text is shared.
-    const int raw = FBaseTemplate->FRawIDs.FirstOf(Attr.value(), FPairing.NextRaw);
-    if (raw >= 0) {
-        BaseFirst = raw;
-        return FBaseTemplate->Items[size_t(raw)]->ID;
-    }
-    const TItemText id(ReadAttribute(Attr));
-    BaseFirst = FBaseTemplate->FIDs.IndexOf(FBaseTemplate->Items, id);
-    return id;
-}
-
-TTranslateItem *TTransResourceFileNode::ParsedItemByID(const QString &ID)
-{
-    if (!FPairing.Active)
-        return GetItemByID(ID);
-    // The first item of an identifier the default has is the one paired with the default's first.
-    const int d = FBaseTemplate->FIDs.IndexOf(FBaseTemplate->Items, ID);
-    const int index = d >= 0 ? FPairing.Paired[size_t(d)] : FPairing.OwnIDs.value(ID, -1);
-    return index < 0 ? nullptr : Items[size_t(index)].get();
-}
-
-void TTransResourceFileNode::AddParsedItem(const TItemText &ID, const char *Text, size_t Size, tContentKind Kind,
-                                           int BaseFirst, bool ThroughWriter)
-{
-    size_t coreStart = 0, coreEnd = 0;
-    SplitBytes(Text, Size, coreStart, coreEnd);
-    const char *core = Text + coreStart;
-    const size_t coreSize = coreEnd - coreStart;
-    const int index = int(Items.size());
-    auto owned = std::make_unique<TTranslateItem>();
-    TTranslateItem *item = owned.get();
-    item->ID = ID;
-    AppendItem(std::move(owned), Kind);
-
-    if (IsBase()) {
-        // The default's texts serve every language file: strings from the start.
-        const QString text = ToQ(core, qsizetype(coreSize));
-        if (coreStart > 0)
-            item->WhSpaceHeader = ToQ(Text, qsizetype(coreStart));
-        if (coreEnd < Size)
-            item->WhSpaceTrailer = ToQ(Text + coreEnd, qsizetype(Size - coreEnd));
-        if (ThroughWriter)
-            item->setTranslateValue(text);
-        else
-            item->FTranslatedValue = text;
-        item->FPrevTranslateValue = text;
-        item->FBaseValue = text;
-        FIDs.IndexNext(Items);
-        return;
-    }
-
-    int base = BaseFirst;
-    if (FPairing.Active) {
-        // The k-th string of one name belongs to the default's k-th string of that name, the first of them not yet
-        // taken; beyond the default's count it has none, like a string the default lacks.
-        if (base >= 0) {
-            while (base >= 0 && FPairing.Paired[size_t(base)] >= 0) {
-                base = FBaseTemplate->FIDs.NextOfSame(FBaseTemplate->Items, base);
-                FPairing.Repeats = true;
-            }
-        } else if (FPairing.OwnIDs.contains(ID)) {
-            FPairing.Repeats = true;
-        } else {
-            FPairing.OwnIDs.insert(ID, index);
-        }
-        if (base >= 0) {
-            item->FBaseValue = FBaseTemplate->Items[size_t(base)]->FBaseValue;
-            FPairing.Paired[size_t(base)] = index;
-        }
-        FPairing.BaseIndex.resize(size_t(index), -1);
-        FPairing.BaseIndex.push_back(base >= 0 ? base : BaseFirst >= 0 ? -2 : -1);
-    } else {
-        FIDs.IndexNext(Items);
-    }
-
-    const bool replaced = ThroughWriter && coreSize && ModelSettings::ReplaceWhiteSpaces()
-        && std::string_view(core, coreSize).find("  ") != std::string_view::npos;
-    bool same = false;
-    if (replaced) {
-        // The value writer stores this text changed: it goes through it.
-        item->setTranslateValue(ToQ(core, qsizetype(coreSize)));
-        FTexts.Bind(item->FPrevTranslateValue, FTexts.Add(core, coreSize));
-    } else {
-        // A text the same as the default's shares it; any other stays the file's bytes, bound once all are read.
-        same = coreSize && SameText(item->FBaseValue, core, coreSize);
-        if (same) {
-            item->FTranslatedValue = item->FBaseValue;
-            item->FPrevTranslateValue = item->FBaseValue;
-        } else {
-            const size_t place = FTexts.Add(core, coreSize);
-            FTexts.Bind(item->FTranslatedValue, place);
-            FTexts.Bind(item->FPrevTranslateValue, place);
-        }
-        // What the value writer does with a text on a fresh item, snapshots aside.
-        if (ThroughWriter && coreSize) {
-            item->FTranslateState = tsTranslated;
-            item->Changed = true;
-        }
-    }
-    FTexts.Bind(item->WhSpaceHeader, FTexts.Add(Text, coreStart));
-    FTexts.Bind(item->WhSpaceTrailer, FTexts.Add(Text + coreEnd, Size - coreEnd));
-    // The translation as stored, against the default text.
-    if (replaced)
-        same = item->FTranslatedValue.get() == item->FBaseValue;
-    item->setTranslateState(!coreSize ? tsDontTranslate : same ? tsNeedBetter : tsTranslated);
 }
 
 void TTransResourceFileNode_Value::ParseXMLNode(pugi::xml_node Element)
@@ -352,21 +111,21 @@ void TTransResourceFileNode_Value::ParseXMLNode(pugi::xml_node Element)
         ForEachElement(Element, [&](const pugi::xml_node &e) {
             if (!LocalNameIs(e.name(), "string")) {
                 if (e.parent() == Element)
-                    NoteCollection(e);
+                    FReader.NoteCollection(e);
                 return;
             }
             const pugi::xml_attribute name = FindAttribute(e, "name");
             if (!name)
                 return;
             int baseFirst = -1;
-            const TItemText id = ParsedID(name, baseFirst);
+            const TItemText id = FReader.ParsedID(name, baseFirst);
             const pugi::xml_node first = e.first_child();
             size_t size = 0;
             const char *text = "";
             tContentKind kind = ckPlain;
             if (first && first.type() == pugi::node_pcdata && !first.next_sibling()) {
                 // Most strings are one piece of text, looked at as bytes.
-                text = ModelText(first.value(), size, buffer, XmlFile.HeldReferences());
+                text = TFileReader::ModelText(first.value(), size, buffer, XmlFile.HeldReferences());
                 kind = std::memchr(text, '<', size) ? ckEscapedMarkup : ckPlain;
             } else if (first) {
                 const TXmlContent content = ReadContent(e);
@@ -375,11 +134,11 @@ void TTransResourceFileNode_Value::ParseXMLNode(pugi::xml_node Element)
                 size = buffer.size();
                 kind = content.Kind;
                 if (kind == ckMarkup)
-                    NoteMarkupNamespaces(e);
+                    FReader.NoteMarkupNamespaces(e);
             }
-            AddParsedItem(id, text, size, kind, baseFirst, true);
+            FReader.AddParsedItem(id, text, size, kind, baseFirst, true);
             if (IsBase())
-                NoteRawID(name.value());
+                FReader.NoteRawID(name.value());
         });
     }
     TTransResourceFileNode::ParseXMLNode(Element);
@@ -405,12 +164,12 @@ void TTransResourceFileNode_Menu::ParseXMLNode(pugi::xml_node Element)
             if (!*idAttr.value())
                 return;
             int baseFirst = -1;
-            const TItemText id = ParsedID(idAttr, baseFirst);
+            const TItemText id = FReader.ParsedID(idAttr, baseFirst);
             size_t size = 0;
-            const char *text = ModelText(title, size, buffer, XmlFile.HeldReferences());
-            AddParsedItem(id, text, size, ckPlain, baseFirst, false);
+            const char *text = TFileReader::ModelText(title, size, buffer, XmlFile.HeldReferences());
+            FReader.AddParsedItem(id, text, size, ckPlain, baseFirst, false);
             if (IsBase())
-                NoteRawID(idAttr.value());
+                FReader.NoteRawID(idAttr.value());
         });
     }
     TTransResourceFileNode::ParseXMLNode(Element);
@@ -441,7 +200,7 @@ void TTransResourceFileNode::LoadItemStates()
         }
         for (const QString &entry : entries) {
             const QString name = ItemStateComment::EntryName(entry);
-            TTranslateItem *item = ParsedItemByID(name);
+            TTranslateItem *item = FReader.ParsedItemByID(name);
             if (!item)
                 continue;
             bool ok = false;
@@ -467,50 +226,14 @@ QString TTransResourceFileNode::GetBaseValueFromTemplate(const QString &, const 
     return item ? item->FBaseValue : QString();
 }
 
-void TTransResourceFileNode::AddMissingItems(tTransState State, bool AddElements)
-{
-    if (IsBase() || !FBaseTemplate)
-        return;
-    const auto &baseItems = FBaseTemplate->TransItems();
-    FPairing.Paired.resize(baseItems.size(), -1);
-    for (size_t d = 0; d < baseItems.size(); ++d) {
-        if (FPairing.Paired[d] >= 0)
-            continue;
-        const TTranslateItem &base = *baseItems[d];
-        auto item = std::make_unique<TTranslateItem>();
-        // What Assign, the state writer and emptying the translation leave on a fresh item.
-        item->ID = base.ID;
-        item->FBaseValue = base.FBaseValue;
-        item->FPrevTranslateValue = base.FPrevTranslateValue;
-        item->FTranslateState = State;
-        item->Changed = State != base.FTranslateState || base.Changed;
-        const int index = int(Items.size());
-        FPairing.Paired[d] = index;
-        FPairing.BaseIndex.resize(size_t(index), -1);
-        FPairing.BaseIndex.push_back(int(d));
-        AppendItem(std::move(item), FBaseTemplate->ContentKindOf(&base));
-        if (AddElements)
-            FMissingElements.push_back(index);
-    }
-}
-
-void TTransResourceFileNode::AppendMissingElements()
-{
-    const pugi::xml_node root = XmlFile.Root();
-    if (root)
-        for (const int index : FMissingElements)
-            AppendChildElement(root, "string").append_attribute("name").set_value(ToU8(Items[size_t(index)]->ID).c_str());
-    FMissingElements.clear();
-}
-
 void TTransResourceFileNode_Value::AddMissingItemsFromBaseTemplate()
 {
-    AddMissingItems(tsDontTranslate, true);
+    FReader.AddMissingItems(tsDontTranslate, true);
 }
 
 void TTransResourceFileNode_Menu::AddMissingItemsFromBaseTemplate()
 {
-    AddMissingItems(tsBaseNotPresent, false);
+    FReader.AddMissingItems(tsBaseNotPresent, false);
 }
 
 bool TTransResourceFileNode::ReplaceTranslatedCollections(const TXmlDocument &LanguageDoc)
@@ -552,7 +275,7 @@ bool TTransResourceFileNode::RecreateFileFromBase()
         return true;
     try {
         if (FWorkFiles.WorkFileHoldsOnlyCopy()) {
-            AppendMissingElements();
+            FReader.AppendMissingElements();
             LogException(nullptr, QStringLiteral("the work file of ") + ResourceFileName
                                       + QStringLiteral(" holds the only copy of a failed save; it is not rebuilt"));
             return false;
@@ -563,8 +286,8 @@ bool TTransResourceFileNode::RecreateFileFromBase()
         tPathKind workKind = pkNone;
         const QStringList kept = FWorkFiles.SetAsideLeftovers(&workKind);
         // Where a folder stands in its place, or the language file had no folder to be read from, nothing is written.
-        if (workKind == pkFolder || (!FReadStamp && !QFileInfo(TempWorkFileName).absoluteDir().exists())) {
-            AppendMissingElements();
+        if (workKind == pkFolder || (!FReader.ReadStamp && !QFileInfo(TempWorkFileName).absoluteDir().exists())) {
+            FReader.AppendMissingElements();
             LogException(nullptr, QStringLiteral("can not write file ") + TempWorkFileName);
             FBaseTemplate->RememberFileTime();
             return true;
@@ -572,17 +295,17 @@ bool TTransResourceFileNode::RecreateFileFromBase()
         // The default file's document as its save would write it; the work file is written once, by this file's own
         // save below.
         if (!FBaseTemplate->PrepareAsDefault()) {
-            AppendMissingElements();
+            FReader.AppendMissingElements();
             return true;
         }
         const QString encoding = XmlFile.Encoding();
         TXmlDocument language;
         language.Swap(XmlFile);
         // The rebuilt document holds the default's elements of the strings this file lacks.
-        FMissingElements.clear();
+        FReader.MissingElements.clear();
         // Every item the default has a string of goes into the rebuilt document.
         for (size_t i = 0; i < Items.size(); ++i)
-            if (FPairing.BaseIndex[i] != -1)
+            if (FReader.Pairing.BaseIndex[i] != -1)
                 Items[i]->Changed = true;
         // The file's writer, chosen here once: splicing where it writes what the tree writer would.
         const std::shared_ptr<const TSpliceLayout> layout = SpliceWriting ? FBaseTemplate->SpliceLayout() : nullptr;
@@ -631,8 +354,8 @@ bool TTransResourceFileNode::RecreateFileFromBase()
     }
     // Not rebuilt: the language's own document holds every string, as after AddMissingItems.
     try {
-        if (!FMissingElements.empty())
-            AppendMissingElements();
+        if (!FReader.MissingElements.empty())
+            FReader.AppendMissingElements();
     } catch (...) {
     }
     return false;

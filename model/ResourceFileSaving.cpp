@@ -104,8 +104,8 @@ bool TTransResourceFileNode::SaveFileTo(const QString &NewResFile, bool WriteNot
         DeferDocument();
     ScrapXmlNodeContainer.clear();
     // Writing the work file leaves the language file as it was read.
-    if (!NewResFile.isEmpty() && NewResFile == TempWorkFileName && FReadStamp > 0)
-        SourceFileStamp = FReadStamp;
+    if (!NewResFile.isEmpty() && NewResFile == TempWorkFileName && FReader.ReadStamp > 0)
+        SourceFileStamp = FReader.ReadStamp;
     else
         RememberFileTime();
     return result;

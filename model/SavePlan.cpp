@@ -299,7 +299,7 @@ std::vector<std::pair<std::string, std::string>> TSavePlan::Declarations(const s
     for (const std::string &prefix : used) {
         if (std::find(Declared.begin(), Declared.end(), prefix) != Declared.end())
             continue;
-        const QString uri = PrefixUri(QString::fromStdString(prefix), FFile.FNamespaces);
+        const QString uri = PrefixUri(QString::fromStdString(prefix), FFile.FReader.Namespaces);
         if (!uri.isEmpty())
             declarations.emplace_back(prefix, ToU8(uri));
     }

@@ -98,13 +98,13 @@ std::unique_ptr<TSpliceWriter> TSpliceWriter::Make(TTransResourceFileNode &File,
     // The file's items of an identifier pair with the default's in order, as the k-th site of an identifier takes the
     // k-th item of it; where the default has none, the identifier decides.
     TTransResourceFileNode &base = *File.FBaseTemplate;
-    const bool duplicates = File.FPairing.Repeats || base.FIDs.Duplicates(base.Items);
+    const bool duplicates = File.FReader.Pairing.Repeats || base.FIDs.Duplicates(base.Items);
     for (size_t k = 0; k < sites; ++k) {
         const TSpliceLayout::TSite &site = Layout->Sites[k];
         int first, nth;
         if (site.First >= 0 && site.Nth >= 0) {
-            first = File.FPairing.Paired[size_t(site.First)];
-            nth = File.FPairing.Paired[size_t(site.Nth)];
+            first = File.FReader.Pairing.Paired[size_t(site.First)];
+            nth = File.FReader.Pairing.Paired[size_t(site.Nth)];
         } else {
             const QString &id = Layout->IDs.at(int(k));
             first = File.FIDs.IndexOf(File.Items, id);
@@ -117,8 +117,8 @@ std::unique_ptr<TSpliceWriter> TSpliceWriter::Make(TTransResourceFileNode &File,
     if (const pugi::xml_node languageRoot = Language.Root()) {
         // A values file's were found as it was parsed.
         const bool values = File.SiteContentIsWritten();
-        const auto found = values ? decltype(File.FPairing.Collections)() : CollectionsOf(languageRoot);
-        const auto &translated = values ? File.FPairing.Collections : found;
+        const auto found = values ? decltype(File.FReader.Pairing.Collections)() : CollectionsOf(languageRoot);
+        const auto &translated = values ? File.FReader.Pairing.Collections : found;
         std::unordered_map<const void *, int> taken;
         for (size_t c = 0; c < Layout->Collections.size() && !translated.empty(); ++c) {
             const TSpliceLayout::TCollection &collection = Layout->Collections[c];
@@ -224,7 +224,7 @@ bool TSpliceWriter::Save(TTransResourceFileNode &File, TSavePlan &Plan, std::str
     }
     Plan.Finish();
     if (Plan.StoredAny() || FCheckPrefixes) {
-        DeclarePrefixes(Plan, File.FNamespaces);
+        DeclarePrefixes(Plan, File.FReader.Namespaces);
         FCheckPrefixes = false;
     }
 

@@ -79,11 +79,8 @@ void TTransResourceFileNode::ClearItems()
     FWriter.reset();
     FLayout.reset();
     Items.clear();
-    FRawIDs.Clear();
-    FTexts.Clear();
+    FReader.Clear();
     FIDs.Clear();
-    FPairing.End();
-    FMissingElements.clear();
 }
 
 bool TTransResourceFileNode::IsBase() const
