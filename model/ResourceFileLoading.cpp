@@ -151,18 +151,12 @@ void TTransResourceFileNode_Menu::ParseXMLNode(pugi::xml_node Element)
         ForEachElement(Element, [&](const pugi::xml_node &e) {
             if (!LocalNameIs(e.name(), "item"))
                 return;
-            const char *title = "";
-            pugi::xml_attribute idAttr;
-            for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-                if (LocalNameIs(a.name(), "id"))
-                    idAttr = a;
-                else if (LocalNameIs(a.name(), "title"))
-                    title = a.value();
-                if (*idAttr.value() && *title)
-                    break;
-            }
+            // The identifier and the title that saving writes into, whatever else the item holds of them: read from
+            // another attribute, a save with no edit would put the default's title in place of the translation.
+            const pugi::xml_attribute idAttr = FindAttribute(e, "id");
             if (!*idAttr.value())
                 return;
+            const char *title = FindAttribute(e, "title").value();
             int baseFirst = -1;
             const TItemText id = FReader.ParsedID(idAttr, baseFirst);
             size_t size = 0;

@@ -135,6 +135,37 @@ TEST(SavedFilesReopen, UntranslatedMenuItemsKeepTheDefaultTitle)
     EXPECT_EQ(again.Lang->GetItemByID("@+id/open")->FTranslateState, tsNeedBetter);
 }
 
+// A menu item whose title stands in two attributes, or whose identifier does, before or after the other: the text is
+// read from the attribute that a save writes, so that saving without an edit keeps the translation, and the item has
+// its place.
+TEST(SavedFilesReopen, MenuItemWithTwoTitlesOrIdsKeepsItsTranslation)
+{
+    const char *const items[] = {
+        "<item android:title=\"%1\" app:title=\"%2\" android:id=\"@+id/open\" />",
+        "<item android:id=\"@+id/open\" android:title=\"%1\" app:title=\"%2\" />",
+        "<item android:id=\"@+id/open\" app:id=\"@+id/other\" android:title=\"%1\" />",
+    };
+    for (const char *item : items) {
+        SCOPED_TRACE(item);
+        auto menu = [item](const char *First, const char *Second) {
+            return "<menu xmlns:android=\"http://schemas.android.com/apk/res/android\"\n"
+                   "      xmlns:app=\"http://schemas.android.com/apk/res-auto\">\n  "
+                + QByteArray(item).replace("%1", First).replace("%2", Second) + "\n</menu>\n";
+        };
+        TNodePair project;
+        project.FileName = "main.xml";
+        ASSERT_TRUE(project.Open(menu("Open", "Open"), menu("Öffnen", "Open"), true));
+        ASSERT_TRUE(project.LangParsed);
+        ASSERT_TRUE(project.Item("@+id/open"));
+        EXPECT_EQ(project.Item("@+id/open")->FTranslatedValue.get(), QString("Öffnen"));
+        ASSERT_TRUE(project.Lang->SaveFile(QString()));
+        EXPECT_EQ(project.LangFile(), menu("Öffnen", "Open"));
+        const TReopened again(project);
+        ASSERT_TRUE(again.Opened());
+        EXPECT_EQ(again.Text("@+id/open"), QString("Öffnen"));
+    }
+}
+
 TEST(SavedFilesReopen, EmptyMenuTitlesTakeTheDefaultOnesAndTranslationsStay)
 {
     // The language's file has the first item with an empty title; the second one it lacks.
