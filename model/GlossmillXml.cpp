@@ -207,6 +207,7 @@ std::vector<pugi::xml_node> TXmlDocument::Prolog() const
 
 pugi::xml_node TXmlDocument::EnsureDeclaration()
 {
+    Built();
     for (pugi::xml_node child = FDoc.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_declaration)
             return child;

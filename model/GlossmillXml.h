@@ -197,8 +197,10 @@ public:
         return FDoc;
     }
 
-private:
+    // The declaration, added before everything else when the document has none.
     pugi::xml_node EnsureDeclaration();
+
+private:
     // Carries the layout of From's tree (in FromDoc) over to To's tree, a copy of the same shape.
     void CopyLayout(const TXmlDocument &FromDoc, const pugi::xml_node &From, const pugi::xml_node &To);
     // Makes a deferred tree now.

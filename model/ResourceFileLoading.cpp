@@ -311,7 +311,7 @@ bool TTransResourceFileNode::RecreateFileFromBase()
             // the tree writer takes the document as splicing lays it out.
             auto tree = std::make_unique<TTreeWriter>();
             tree->CheckPrefixes = splice->CheckPrefixes();
-            splice->MakeDocument(*this, XmlFile);
+            splice->MakeDocument(*this, XmlFile, &tree->AddedComments);
             FWriter = std::move(tree);
         } else if (splice) {
             FWriter = std::move(splice);

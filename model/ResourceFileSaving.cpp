@@ -74,7 +74,7 @@ bool TTransResourceFileNode::SaveFileTo(const QString &NewResFile, bool WriteNot
             // save it writes from now on is counted.
             auto tree = std::make_unique<TTreeWriter>();
             tree->CheckPrefixes = splice->CheckPrefixes();
-            splice->MakeDocument(*this, XmlFile);
+            splice->MakeDocument(*this, XmlFile, &tree->AddedComments);
             FWriter = std::move(tree);
             splice = nullptr;
         }

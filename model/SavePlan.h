@@ -30,6 +30,9 @@ public:
     const std::string &StatesText() const { return FStates; }
     // Whether a comment with the text is added right before the root: no comment held the marker and there is a text.
     bool AddsStatesComment(bool MarkerFound) const { return !MarkerFound && !FStates.empty(); }
+    // Whether the comments that saves of this file added since it was read stay: only while there is a text. A comment
+    // the file held as read stays, emptied; one added would be an empty comment the file never had.
+    bool KeepsAddedStatesComments() const { return !FStates.empty(); }
 
     // A site is an element that saving writes an item into (a values "string" with a "name", a menu "item" with an
     // "id"); the k-th site of an identifier in document order takes the file's k-th item of that identifier.

@@ -185,8 +185,13 @@ bool TSpliceWriter::Save(TTransResourceFileNode &File, TSavePlan &Plan, std::str
                 comment = states;
                 found = true;
             }
-    if (Plan.AddsStatesComment(found))
+    if (Plan.AddsStatesComment(found)) {
+        // The first comment added brings a declaration where the prolog has none; it stays with the file.
+        FAddedDeclaration = FAddedDeclaration || !layout.Declaration;
         FAddedComments.push_back(states);
+    }
+    if (!Plan.KeepsAddedStatesComments())
+        FAddedComments.clear();
 
     const auto &items = File.TransItems();
     std::vector<bool> leftOut(layout.Sites.size(), false);
@@ -283,8 +288,7 @@ std::string TSpliceWriter::Text(const std::vector<bool> &LeftOut) const
             writer.Bytes(bytes.data() + at, To - at);
             at = To;
         };
-        // The first comment added brings a declaration where the prolog has none.
-        if (!layout.Declaration && !FAddedComments.empty())
+        if (FAddedDeclaration)
             writer.Bytes("<?xml version=\"1.0\"?>\n");
         for (size_t c = 0; c < layout.StateComments.size(); ++c) {
             copyTo(layout.StateComments[c].Start);
@@ -439,7 +443,8 @@ void TSpliceWriter::DeclarePrefixes(const TSavePlan &Plan, const QHash<QString, 
         FDeclarations.push_back(std::move(declaration));
 }
 
-void TSpliceWriter::MakeDocument(const TTransResourceFileNode &File, TXmlDocument &Document) const
+void TSpliceWriter::MakeDocument(const TTransResourceFileNode &File, TXmlDocument &Document,
+                                 std::vector<pugi::xml_node> *AddedComments) const
 {
     const TSpliceLayout &layout = *FLayout;
     // The default's document as the layout was made from it: a copy while it is still so, else read back from its
@@ -481,8 +486,13 @@ void TSpliceWriter::MakeDocument(const TTransResourceFileNode &File, TXmlDocumen
     for (pugi::xml_node node : doc.Prolog())
         if (node.type() == pugi::node_comment && ItemStateComment::HoldsMarker(node.value()) && comment < FStateComments.size())
             node.set_value(FStateComments[comment++].c_str());
-    for (const std::string &added : FAddedComments)
-        doc.AddPrologComment(ToQ(added));
+    for (const std::string &added : FAddedComments) {
+        const pugi::xml_node comment = doc.AddPrologComment(ToQ(added));
+        if (AddedComments)
+            AddedComments->push_back(comment);
+    }
+    if (FAddedDeclaration)
+        doc.EnsureDeclaration();
     pugi::xml_node docRoot = doc.Root();
     for (const auto &[prefix, uri] : FDeclarations)
         docRoot.append_attribute(("xmlns:" + prefix).c_str()).set_value(uri.c_str());

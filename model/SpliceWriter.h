@@ -11,6 +11,7 @@
 #include "TTranslateItem.h"
 
 #include <QHash>
+#include <pugixml.hpp>
 #include <QString>
 
 #include <cstdint>
@@ -81,8 +82,10 @@ public:
     // Whether the sites can take the file's changed items: no text written as markup may bring a string element of
     // its own, which only the tree writer's walk would find and write into.
     bool Serves(const TTransResourceFileNode &File) const;
-    // The document that the last save wrote, with the strings it left out, as the tree writer would hold it.
-    void MakeDocument(const TTransResourceFileNode &File, TXmlDocument &Document) const;
+    // The document that the last save wrote, with the strings it left out, as the tree writer would hold it;
+    // AddedComments, when given, receives the state comments that saves added.
+    void MakeDocument(const TTransResourceFileNode &File, TXmlDocument &Document,
+                      std::vector<pugi::xml_node> *AddedComments = nullptr) const;
 
 private:
     // The file's text, with the strings left out (and their lines).
@@ -99,6 +102,7 @@ private:
     std::vector<int> FCollectionAt;  // per collection of the layout: the one of FCollections there, -1 for none
     std::vector<std::string> FStateComments; // per state comment of the layout: its text now
     std::vector<std::string> FAddedComments; // comments that saves added before the root, in order
+    bool FAddedDeclaration = false;          // a declaration came with the first of them
     std::vector<std::pair<std::string, std::string>> FDeclarations; // prefixes and URIs that saves declared on the root
     bool FCheckPrefixes = true; // collections came in since the last declaring
 };

@@ -48,7 +48,16 @@ bool TTreeWriter::Save(TTransResourceFileNode &File, TSavePlan &Plan, std::strin
             found = true;
         }
     if (Plan.AddsStatesComment(found))
-        doc.AddPrologComment(ToQ(Plan.StatesText()));
+        AddedComments.push_back(doc.AddPrologComment(ToQ(Plan.StatesText())));
+    if (!Plan.KeepsAddedStatesComments()) {
+        for (const pugi::xml_node &comment : AddedComments) {
+            pugi::xml_node document = comment.parent();
+            if (const pugi::xml_node after = comment.next_sibling(); after.type() == pugi::node_pcdata)
+                document.remove_child(after);
+            document.remove_child(comment);
+        }
+        AddedComments.clear();
+    }
 
     File.ScrapXmlNodeContainer.clear();
     File.FSaving = &Plan;

@@ -113,12 +113,12 @@ TEST(ResourceFileSaving, CommentIsRewrittenInPlaceOrAddedAfterOthers)
     EXPECT_TRUE(project.LangFile().startsWith(
         "<?xml version=\"1.0\"?>\n<!-- header -->\n<!--Glossmill - item states storage;b=3;\r\n-->\n<resources"))
         << project.LangFile().toStdString();
-    // Nothing marked any more: the comment stays, empty.
+    // Nothing marked any more: the comment that a save added goes again, the declaration it brought stays.
     Edit(node, project.Item("b"), "");
     Edit(node, project.Item("b"), "Zwo");
     Mark(node, project.Item("b"), tsTranslated);
     ASSERT_TRUE(node.SaveFile(QString()));
-    EXPECT_TRUE(project.LangFile().startsWith("<?xml version=\"1.0\"?>\n<!-- header -->\n<!---->\n<resources"))
+    EXPECT_TRUE(project.LangFile().startsWith("<?xml version=\"1.0\"?>\n<!-- header -->\n<resources"))
         << project.LangFile().toStdString();
 
     // Every marker comment takes the text. (A rebuilt file has none left: the default's own save emptied them.)

@@ -305,6 +305,11 @@ TEST_P(AddLanguageCloneTest, WritesFilesThatReopenWithTheirStatesAndPassAapt)
     for (const QString &k : Keys(before))
         EXPECT_EQ(after.value(k), before.value(k)) << k.toStdString();
 
+    // A state comment only where an item is marked final or needs-better: never an empty one.
+    for (const QString &k : added)
+        if (k.endsWith(".xml"))
+            EXPECT_FALSE(TestSupport::ReadFile(Res() + k).contains("<!---->")) << k.toStdString();
+
     // Do-not-translate strings stay out of the values file.
     pugi::xml_document values;
     ASSERT_TRUE(values.load_file((Res() + "values-de-rAT/strings.xml").toUtf8().constData()));
