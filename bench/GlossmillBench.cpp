@@ -74,10 +74,42 @@ int Usage()
                  "       glossmill_bench --write-synthetic FOLDER LOCALES STRINGS   only write the project\n"
                  "       glossmill_bench --profile-child PROJECT_FOLDER   open, edit one string per file, save all and\n"
                  "                            close once, in place, for a profiler (use a copy)\n"
+                 "       glossmill_bench --count-open model|floor PROJECT_FOLDER   one side's open and teardown once\n"
+                 "                            after a warm-up, in Bench::CountedOpen, for callgrind (use a copy;\n"
+                 "                            bench/count-instructions.sh runs both sides)\n"
                  "options: --scratch DIR (default: the temporary folder; use /dev/shm), --rounds R (default 5),\n"
                  "         --limit S (seconds for one big-file run, default 300)\n");
     return 2;
 }
+
+} // namespace
+
+namespace Bench {
+
+// One side's open and teardown of a project.
+void OpenAndClose(const QString &Project, bool Model)
+{
+    if (Model) {
+        TModelOpen model;
+        OpenModel(Project, model);
+        CloseModel(model);
+    } else {
+        TFloorOpen floor;
+        OpenFloor(ProjectFiles(Project), floor);
+        CloseFloor(floor);
+    }
+}
+
+// The one open that an instruction count takes in (callgrind --toggle-collect=Bench::CountedOpen), after the same open
+// once before it, as the timed rounds after the first are: what a program pays once (the locale index) is not counted.
+__attribute__((noinline)) void CountedOpen(const QString &Project, bool Model)
+{
+    OpenAndClose(Project, Model);
+}
+
+} // namespace Bench
+
+namespace {
 
 // One round of a side: open then teardown, each timed.
 void RoundModel(const QString &Project, TProjectResult &Result)
@@ -419,6 +451,14 @@ int main(int argc, char **argv)
         SaveAllModel(model, failures);
         CloseModel(model);
         return model.Failures || failures ? 1 : 0;
+    }
+    if (first == "--count-open" && argc == 4 && (QByteArray(argv[2]) == "model" || QByteArray(argv[2]) == "floor")) {
+        // A warm-up, then the open that is counted.
+        const QString project = QString::fromLocal8Bit(argv[3]);
+        const bool model = QByteArray(argv[2]) == "model";
+        Bench::OpenAndClose(project, model);
+        Bench::CountedOpen(project, model);
+        return 0;
     }
     if (first == "--write-synthetic") {
         if (argc != 5 || QByteArray(argv[3]).toInt() < 1 || QByteArray(argv[4]).toInt() < 1)

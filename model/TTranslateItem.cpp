@@ -53,21 +53,6 @@ void TSnapshotStack::push_back(std::unique_ptr<TTranslateItem> Item)
     FItems->push_back(std::move(Item));
 }
 
-TItemText::TItemText(const TItemText &Other) : FBits(Other.FBits)
-{
-    if (IsShared())
-        ++Shared()->Refs;
-}
-
-TItemText &TItemText::operator=(const TItemText &Other)
-{
-    if (Other.IsShared())
-        ++Other.Shared()->Refs;
-    Release();
-    FBits = Other.FBits;
-    return *this;
-}
-
 TItemText &TItemText::operator=(const QString &Text)
 {
     if (Text.isEmpty()) {
@@ -82,16 +67,10 @@ TItemText &TItemText::operator=(const QString &Text)
     return *this;
 }
 
-TItemText::~TItemText()
+void TItemText::ReleaseShared()
 {
-    Release();
-}
-
-void TItemText::Release()
-{
-    if (IsShared() && --Shared()->Refs == 0)
+    if (--Shared()->Refs == 0)
         delete Shared();
-    FBits = 0;
 }
 
 void TItemText::clear()

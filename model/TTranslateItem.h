@@ -36,10 +36,22 @@ class TItemText
 public:
     TItemText() = default;
     explicit TItemText(const QString &Text) { *this = Text; }
-    TItemText(const TItemText &Other);
-    TItemText &operator=(const TItemText &Other);
+    // Copying raw bytes or releasing them costs nothing; only strings are counted.
+    TItemText(const TItemText &Other) : FBits(Other.FBits)
+    {
+        if (IsShared())
+            ++Shared()->Refs;
+    }
+    TItemText &operator=(const TItemText &Other)
+    {
+        if (Other.IsShared())
+            ++Other.Shared()->Refs;
+        Release();
+        FBits = Other.FBits;
+        return *this;
+    }
     TItemText &operator=(const QString &Text);
-    ~TItemText();
+    ~TItemText() { Release(); }
 
     // Raw bytes are converted on the first call.
     const QString &get() const;
@@ -65,7 +77,13 @@ private:
     };
     bool IsShared() const { return FBits & 1; }
     TShared *Shared() const { return reinterpret_cast<TShared *>(FBits - 1); }
-    void Release();
+    void Release()
+    {
+        if (IsShared())
+            ReleaseShared();
+        FBits = 0;
+    }
+    void ReleaseShared();
 
     // 0: empty; odd: a TShared (plus one); even: raw bytes.
     mutable uintptr_t FBits = 0;
