@@ -8,7 +8,7 @@ void TIdIndex::Clear()
     FDuplicates = false;
 }
 
-int TIdIndex::IndexNext(const TItems &Items)
+void TIdIndex::IndexNext(const TItems &Items)
 {
     const int index = int(FIndexed++);
     TEntry &entry = FEntries[Items[size_t(index)]->ID];
@@ -20,7 +20,6 @@ int TIdIndex::IndexNext(const TItems &Items)
         FDuplicates = true;
     }
     entry.Last = index;
-    return entry.Count++;
 }
 
 void TIdIndex::Update(const TItems &Items)
@@ -57,11 +56,6 @@ int TIdIndex::NthOf(const TItems &Items, const QString &ID, int Occurrence)
     while (index >= 0 && Occurrence-- > 0)
         index = NextOfSame(Items, index);
     return index;
-}
-
-int TIdIndex::CountOf(const TItems &Items, const QString &ID)
-{
-    return IndexOf(Items, ID) < 0 ? 0 : FEntries.value(ID).Count;
 }
 
 bool TIdIndex::Duplicates(const TItems &Items)

@@ -14,14 +14,13 @@ public:
     using TItems = std::vector<std::unique_ptr<TTranslateItem>>;
 
     void Clear();
-    // Indexes the next item not yet indexed; the number of items of its identifier before it.
-    int IndexNext(const TItems &Items);
+    // Indexes the next item not yet indexed.
+    void IndexNext(const TItems &Items);
     // The first item with exactly this identifier, -1 for none; the one after Index with the same identifier; the
     // Occurrence-th (from 0) of the identifier.
     int IndexOf(const TItems &Items, const QString &ID);
     int NextOfSame(const TItems &Items, int Index);
     int NthOf(const TItems &Items, const QString &ID, int Occurrence);
-    int CountOf(const TItems &Items, const QString &ID);
     // Two items share an identifier.
     bool Duplicates(const TItems &Items);
 
@@ -32,7 +31,6 @@ private:
     {
         int First = -1;
         int Last = -1;
-        int Count = 0;
     };
     QHash<QString, TEntry> FEntries;
     std::vector<int> FNext; // per indexed item: the next of its identifier, -1 at the last
