@@ -36,18 +36,25 @@ void DeleteIfExists(const QString &FileName)
     }
 }
 
+// The file's name without its extension, in its folder, with Prefix before it and Extension after it.
+QString Beside(const QString &File, const char *Prefix, const char *Extension)
+{
+    const qsizetype name = File.lastIndexOf(QLatin1Char('/')) + 1;
+    return File.left(name) + QLatin1String(Prefix) + StripFileExtension(File.mid(name)) + QLatin1String(Extension);
+}
+
 } // namespace
 
 bool (*TWorkFiles::RenameFile)(const QString &From, const QString &To) = MoveFileNoReplace;
 
 QString TWorkFiles::WorkFileOf(const QString &ResourceFileName)
 {
-    return StripFileExtension(ResourceFileName) + QStringLiteral(".tmp");
+    return Beside(ResourceFileName, ".", ".tmp");
 }
 
 QString TWorkFiles::BackupFileOf(const QString &ResourceFileName)
 {
-    return StripFileExtension(ResourceFileName) + QStringLiteral(".bck");
+    return Beside(ResourceFileName, ".", ".bck");
 }
 
 QStringList TWorkFiles::SetAsideLeftovers(tPathKind *WorkKind)
@@ -56,8 +63,11 @@ QStringList TWorkFiles::SetAsideLeftovers(tPathKind *WorkKind)
     QByteArray language;
     bool languageRead = false, languageTried = false;
     const QString work = WorkFileOf(FFile);
-    for (const QString &path : {work, BackupFileOf(FFile)}) {
-        // Only a rebuild looks at the backup file's place; a first save looks at the work file's.
+    // The names the work and backup files had before they were hidden, which the app's build does not skip.
+    const QString oldWork = Beside(FFile, "", ".tmp");
+    const QString oldBackup = Beside(FFile, "", ".bck");
+    for (const QString &path : {work, BackupFileOf(FFile), oldWork, oldBackup}) {
+        // Only a rebuild looks at the other places; a first save looks at the work file's.
         if (!WorkKind && path != work)
             break;
         const bool isWork = path == work;

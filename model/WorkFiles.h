@@ -19,15 +19,17 @@ public:
     TWorkFiles(const TWorkFiles &) = delete;
     TWorkFiles &operator=(const TWorkFiles &) = delete;
 
-    // The work and backup file of a resource file: beside it, named after it without its extension.
+    // The work and backup file of a resource file: beside it, named after it without its extension, with a leading
+    // "." so that Android's tools skip them (".strings.tmp" and ".strings.bck" for "strings.xml").
     static QString WorkFileOf(const QString &ResourceFileName);
     static QString BackupFileOf(const QString &ResourceFileName);
 
     // The rename that saving uses; it never replaces an existing target. Tests may put a failing one in its place.
     static bool (*RenameFile)(const QString &From, const QString &To);
 
-    // Before a rebuild: a work or backup file that this node did not write, found where its own go, is removed when it
-    // holds the language file's bytes and set aside otherwise (SetFileAside). The paths set aside; WorkKind receives
+    // Before a rebuild: a work or backup file that this node did not write, found where its own go or under the names
+    // they had before they were hidden ("strings.tmp", "strings.bck"), is removed when it holds the language file's
+    // bytes and set aside otherwise (SetFileAside). The paths set aside; WorkKind receives
     // what stands at the work file's name afterwards.
     QStringList SetAsideLeftovers(tPathKind *WorkKind);
     // A rebuild whose work file was written: the files SetAsideLeftovers set aside that hold the same bytes go.

@@ -1,6 +1,7 @@
 #pragma once
 // A default file and one language copy of it in a temporary project, loaded and parsed as the workbench does.
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
@@ -29,8 +30,14 @@ struct TNodePair
 
     QString DefaultPath() const { return Dir.path() + (Menu ? "/res/menu/" : "/res/values/") + FileName; }
     QString LangPath() const { return Dir.path() + (Menu ? "/res/menu-de/" : "/res/values-de/") + FileName; }
-    QString WorkPath() const { return StripFileExtension(LangPath()) + ".tmp"; }
-    QString BackupPath() const { return StripFileExtension(LangPath()) + ".bck"; }
+    // Hidden, so that Android's tools skip them: ".strings.tmp" and ".strings.bck" beside "strings.xml".
+    QString WorkPath() const { return Beside(".tmp"); }
+    QString BackupPath() const { return Beside(".bck"); }
+    QString Beside(const char *Extension) const
+    {
+        const QFileInfo file(LangPath());
+        return file.path() + "/." + file.completeBaseName() + Extension;
+    }
 
     bool Menu = false;
     QString FileName = QStringLiteral("strings.xml");

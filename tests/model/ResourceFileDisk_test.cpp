@@ -10,6 +10,7 @@
 
 #include "Glossmill_Misc.h"
 #include "NodeFixture.h"
+#include "ProjectOpening.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_P(LinkInTheProject, NothingOutsideIsTouched)
     switch (c.Place) {
     case TLinkCase::WorkFile:
     case TLinkCase::BackupFile:
-        EXPECT_EQ(LinkTarget(folder + "/." + QFileInfo(link).fileName() + ".kept-1"), target);
+        EXPECT_EQ(LinkTarget(link + ".kept-1"), target); // a hidden name keeps its one "."
         EXPECT_TRUE(project.LangFile().contains(">Neuer<"));
         break;
     case TLinkCase::LanguageFile:
@@ -194,8 +195,27 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotAFile,
 struct TLeftoverCase
 {
     const char *Name;
-    bool Backup; // a backup file, else a work file
+    // Where it lies: the work or backup file's place, or where Glossmill put them before they were hidden
+    // ("strings.tmp", "strings.bck").
+    enum { WorkFile, BackupFile, OldWorkFile, OldBackupFile } Place;
     enum { Differs, SameAsLanguageFile, SameAsRebuild } Content;
+
+    QString Path(const TNodePair &Project) const
+    {
+        const QString stem = QFileInfo(Project.LangPath()).path() + "/strings";
+        switch (Place) {
+        case WorkFile:
+            return Project.WorkPath();
+        case BackupFile:
+            return Project.BackupPath();
+        case OldWorkFile:
+            return stem + ".tmp";
+        case OldBackupFile:
+            break;
+        }
+        return stem + ".bck";
+    }
+    bool Backup() const { return Place == BackupFile || Place == OldBackupFile; }
 };
 
 class LeftoverAtLoad : public ::testing::TestWithParam<TLeftoverCase>
@@ -215,17 +235,19 @@ TEST_P(LeftoverAtLoad, IsKeptAsideUnlessItHoldsNothingOfItsOwn)
         ASSERT_NE(leftover, LanguageXml);
     }
     TNodePair project;
-    const QString path = c.Backup ? project.BackupPath() : project.WorkPath();
+    const QString path = c.Path(project);
     ASSERT_TRUE(TestSupport::WriteFile(path, leftover));
     ASSERT_TRUE(project.Open(DefaultXml, LanguageXml));
     ASSERT_TRUE(project.LangParsed);
 
+    // Old and new names alike are kept under the one hidden name.
     const QString folder = QFileInfo(path).path();
-    const QString kept = folder + "/." + QFileInfo(path).fileName() + ".kept-1";
+    const QString kept = folder + (c.Backup() ? "/.strings.bck.kept-1" : "/.strings.tmp.kept-1");
     if (c.Content == TLeftoverCase::Differs)
         EXPECT_EQ(TestSupport::ReadFile(kept), leftover);
     else
         EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_EQ(PathKindNoFollow(path), c.Place == TLeftoverCase::WorkFile ? pkRegular : pkNone);
     EXPECT_EQ(PathKindNoFollow(project.BackupPath()), pkNone);
     EXPECT_TRUE(EditAndSave(project, "Neu"));
     project.Lang.reset();
@@ -235,12 +257,18 @@ TEST_P(LeftoverAtLoad, IsKeptAsideUnlessItHoldsNothingOfItsOwn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LeftoverAtLoad,
-                         ::testing::Values(TLeftoverCase{"WorkFileOfItsOwn", false, TLeftoverCase::Differs},
-                                           TLeftoverCase{"WorkFileLikeTheLanguageFile", false, TLeftoverCase::SameAsLanguageFile},
-                                           TLeftoverCase{"WorkFileLikeTheRebuild", false, TLeftoverCase::SameAsRebuild},
-                                           TLeftoverCase{"BackupFileOfItsOwn", true, TLeftoverCase::Differs},
-                                           TLeftoverCase{"BackupFileLikeTheLanguageFile", true, TLeftoverCase::SameAsLanguageFile},
-                                           TLeftoverCase{"BackupFileLikeTheRebuild", true, TLeftoverCase::SameAsRebuild}),
+                         ::testing::Values(TLeftoverCase{"WorkFileOfItsOwn", TLeftoverCase::WorkFile, TLeftoverCase::Differs},
+                                           TLeftoverCase{"WorkFileLikeTheLanguageFile", TLeftoverCase::WorkFile, TLeftoverCase::SameAsLanguageFile},
+                                           TLeftoverCase{"WorkFileLikeTheRebuild", TLeftoverCase::WorkFile, TLeftoverCase::SameAsRebuild},
+                                           TLeftoverCase{"BackupFileOfItsOwn", TLeftoverCase::BackupFile, TLeftoverCase::Differs},
+                                           TLeftoverCase{"BackupFileLikeTheLanguageFile", TLeftoverCase::BackupFile, TLeftoverCase::SameAsLanguageFile},
+                                           TLeftoverCase{"BackupFileLikeTheRebuild", TLeftoverCase::BackupFile, TLeftoverCase::SameAsRebuild},
+                                           TLeftoverCase{"OldWorkFileOfItsOwn", TLeftoverCase::OldWorkFile, TLeftoverCase::Differs},
+                                           TLeftoverCase{"OldWorkFileLikeTheLanguageFile", TLeftoverCase::OldWorkFile, TLeftoverCase::SameAsLanguageFile},
+                                           TLeftoverCase{"OldWorkFileLikeTheRebuild", TLeftoverCase::OldWorkFile, TLeftoverCase::SameAsRebuild},
+                                           TLeftoverCase{"OldBackupFileOfItsOwn", TLeftoverCase::OldBackupFile, TLeftoverCase::Differs},
+                                           TLeftoverCase{"OldBackupFileLikeTheLanguageFile", TLeftoverCase::OldBackupFile, TLeftoverCase::SameAsLanguageFile},
+                                           TLeftoverCase{"OldBackupFileLikeTheRebuild", TLeftoverCase::OldBackupFile, TLeftoverCase::SameAsRebuild}),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST(ResourceFileDisk, TheOnlyCopyOfAnEditSurvivesTheNextOpens)
@@ -274,6 +302,44 @@ TEST(ResourceFileDisk, TheOnlyCopyOfAnEditSurvivesTheNextOpens)
     QStringList listed;
     ListXmlFiles(folder + "/", listed);
     EXPECT_EQ(listed, QStringList{"strings.xml"});
+}
+
+// ---- The app builds while its project is open in Glossmill: Android's tools skip the work and backup files.
+
+TEST(ResourceFileDisk, AndroidToolsBuildTheAppWhileTheProjectIsOpen)
+{
+    QTemporaryDir dir;
+    const QString app = dir.path() + "/app";
+    // aapt packages it without the platform's android.jar: a manifest without android: attributes, values only.
+    ASSERT_TRUE(TestSupport::WriteFile(app + "/AndroidManifest.xml", "<manifest package=\"org.example.notes\" />\n"));
+    ASSERT_TRUE(TestSupport::WriteFile(app + "/res/values/strings.xml", DefaultXml));
+    const QStringList languages = {"de", "es", "fr"};
+    for (const QString &language : languages)
+        ASSERT_TRUE(TestSupport::WriteFile(app + "/res/values-" + language + "/strings.xml", LanguageXml));
+    QStringList missing;
+    ASSERT_EQ(TestSupport::AndroidToolsRefusal(app, &missing).toStdString(), "") << "as written";
+    ASSERT_TRUE(missing.isEmpty()) << "not installed: " << missing.join(", ").toStdString();
+
+    TOpenedProject opened;
+    opened.Open(ReadResFolder(app + "/res/"));
+    ASSERT_EQ(opened.LanguageFiles.size(), size_t(languages.size()));
+    for (const TOpenedProject::TLanguageFile &file : opened.LanguageFiles) {
+        ASSERT_TRUE(file.File.Parsed);
+        ASSERT_EQ(PathKindNoFollow(file.File.Node->TempWorkFileName), pkRegular);
+    }
+    EXPECT_EQ(TestSupport::AndroidToolsRefusal(app).toStdString(), "") << "while open, nothing saved";
+
+    // One language saved as the window saves it, the others still waiting in their work files.
+    TTransResourceFileNode &first = *opened.LanguageFiles[0].File.Node;
+    first.GetItemByID("a")->setTranslateValue("Neu");
+    ASSERT_TRUE(first.SaveFile(QString()));
+    first.DeleteTempXMFile();
+    EXPECT_EQ(TestSupport::AndroidToolsRefusal(app).toStdString(), "") << "after a save";
+
+    opened.Close();
+    EXPECT_EQ(TestSupport::AndroidToolsRefusal(app).toStdString(), "") << "after the close";
+    for (const QString &language : languages)
+        EXPECT_EQ(Entries(app + "/res/values-" + language), QStringList{"strings.xml"}) << language.toStdString();
 }
 
 // ---- A project the user may only read opens; only a save fails.

@@ -330,32 +330,34 @@ TEST(ResourceFileNode, TimeStampsReportOnlyLaterChanges)
 
 TEST(ResourceFileNode, DeleteTempXMFileRemovesWorkAndBackupNamedAfterTheFile)
 {
+    // Named after the file in its own folder, also when a folder above has a "." in its name.
     QTemporaryDir dir;
-    const QString stem = dir.path() + "/res.old/values/strings";
-    ASSERT_TRUE(TestSupport::WriteFile(stem + ".tmp", "w"));
-    ASSERT_TRUE(TestSupport::WriteFile(stem + ".bck", "b"));
-    ASSERT_TRUE(TestSupport::WriteFile(stem + ".xml", "x"));
+    const QString folder = dir.path() + "/res.old/values";
+    const QString work = folder + "/.strings.tmp", backup = folder + "/.strings.bck";
+    ASSERT_TRUE(TestSupport::WriteFile(work, "w"));
+    ASSERT_TRUE(TestSupport::WriteFile(backup, "b"));
+    ASSERT_TRUE(TestSupport::WriteFile(folder + "/strings.xml", "x"));
     {
         TTransResourceFileNode_Value node;
-        node.ResourceFileName = stem + ".xml";
+        node.ResourceFileName = folder + "/strings.xml";
         node.TempWorkFileName = dir.path() + "/other.tmp";
         node.DeleteTempXMFile();
-        EXPECT_FALSE(QFileInfo::exists(stem + ".tmp"));
-        EXPECT_FALSE(QFileInfo::exists(stem + ".bck"));
-        EXPECT_TRUE(QFileInfo::exists(stem + ".xml"));
+        EXPECT_FALSE(QFileInfo::exists(work));
+        EXPECT_FALSE(QFileInfo::exists(backup));
+        EXPECT_TRUE(QFileInfo::exists(folder + "/strings.xml"));
         node.DeleteTempXMFile(); // nothing left: no failure
     }
     // A default file deletes nothing when it is released; a language file does.
-    ASSERT_TRUE(TestSupport::WriteFile(stem + ".tmp", "w"));
+    ASSERT_TRUE(TestSupport::WriteFile(work, "w"));
     {
         TTransResourceFileNode_Value base;
-        base.ResourceFileName = stem + ".xml";
+        base.ResourceFileName = folder + "/strings.xml";
     }
-    EXPECT_TRUE(QFileInfo::exists(stem + ".tmp"));
+    EXPECT_TRUE(QFileInfo::exists(work));
     {
         TTransResourceFileNode_Value lang;
         lang.LocaleDesc.LocaleName = "German";
-        lang.ResourceFileName = stem + ".xml";
+        lang.ResourceFileName = folder + "/strings.xml";
     }
-    EXPECT_FALSE(QFileInfo::exists(stem + ".tmp"));
+    EXPECT_FALSE(QFileInfo::exists(work));
 }

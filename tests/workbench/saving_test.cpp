@@ -44,13 +44,16 @@ qint64 FileInode(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
 }
 
+// ".strings.tmp" and ".strings.bck" beside "strings.xml".
 QString WorkFile(const QString &path)
 {
-    return path.left(path.lastIndexOf('.')) + ".tmp";
+    const QFileInfo file(path);
+    return file.path() + "/." + file.completeBaseName() + ".tmp";
 }
 QString BackupFile(const QString &path)
 {
-    return path.left(path.lastIndexOf('.')) + ".bck";
+    const QFileInfo file(path);
+    return file.path() + "/." + file.completeBaseName() + ".bck";
 }
 
 class SavingTest : public ::testing::Test, public TItemListDriver
