@@ -2,6 +2,7 @@
 
 #include "GlossmillXml.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -122,6 +123,15 @@ bool TWorkFiles::CanWriteWorkFile(tPathKind WorkKind) const
     return FWorkFileOurs || (WorkKind == pkNone && FolderWritable(FWork));
 }
 
+void TWorkFiles::MakeFolderIfGone() const
+{
+    // The language folder went with its file (a checkout of a branch without it): a save puts both back. Only the
+    // one folder is made; without the res folder above it the write fails.
+    const QString folder = QFileInfo(FFile).path();
+    if (PathKindNoFollow(folder) == pkNone)
+        QDir().mkdir(folder);
+}
+
 void TWorkFiles::WriteFile(const QString &Path, std::string_view Bytes, bool CreateNew) const
 {
     QString error;
@@ -141,6 +151,7 @@ bool TWorkFiles::Write(const QString &Target, std::string_view Bytes)
         return true;
     }
     if (FWork.isEmpty()) {
+        MakeFolderIfGone();
         WriteFile(FFile, Bytes, false);
         return true;
     }
@@ -158,20 +169,24 @@ bool TWorkFiles::ReplaceThroughWorkFile(std::string_view Bytes)
     // A work file this node did not write (one left by an earlier run, or a link) is kept, never written over.
     if (!FWorkFileOurs)
         SetAsideLeftovers(nullptr);
+    MakeFolderIfGone();
     WriteFile(FWork, Bytes, !FWorkFileOurs);
     FWorkFileOurs = true;
     FWorkFileForeign = false;
     const QString backup = BackupFileOf(FFile);
     // After a failed second rename the backup already holds the last saved content.
     if (!FBackupOnlyCopy) {
-        // A folder, device or FIFO in the language file's place is the user's: it is not renamed away.
+        // A folder, device or FIFO in the language file's place is the user's: it is not renamed away. A language
+        // file that went meanwhile (a checkout, a stash) leaves nothing to keep: the work file takes its place alone.
         const tPathKind kind = PathKindNoFollow(FFile);
-        if ((kind != pkRegular && kind != pkLink) || !RenameFile(FFile, backup)) {
-            LogException(nullptr, QStringLiteral("can not rename file from ") + FFile + QStringLiteral(" to ") + backup);
-            FWorkOnlyCopy = true;
-            return false;
+        if (kind != pkNone) {
+            if ((kind != pkRegular && kind != pkLink) || !RenameFile(FFile, backup)) {
+                LogException(nullptr, QStringLiteral("can not rename file from ") + FFile + QStringLiteral(" to ") + backup);
+                FWorkOnlyCopy = true;
+                return false;
+            }
+            FBackupOnlyCopy = true;
         }
-        FBackupOnlyCopy = true;
     }
     if (!RenameFile(FWork, FFile)) {
         LogException(nullptr, QStringLiteral("can not rename file from ") + FWork + QStringLiteral(" to ") + FFile);

@@ -53,6 +53,7 @@ public:
     void Delete();
 
 private:
+    void MakeFolderIfGone() const;
     void WriteFile(const QString &Path, std::string_view Bytes, bool CreateNew) const;
     bool ReplaceThroughWorkFile(std::string_view Bytes);
 

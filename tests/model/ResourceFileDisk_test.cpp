@@ -304,6 +304,61 @@ TEST(ResourceFileDisk, TheOnlyCopyOfAnEditSurvivesTheNextOpens)
     EXPECT_EQ(listed, QStringList{"strings.xml"});
 }
 
+// ---- The language file, or its whole folder, goes while the project is open (a checkout, a stash): a save puts
+// it back with every translation, as it would have written it over the file, and leaves no copy behind.
+
+struct TGoneCase
+{
+    const char *Name;
+    bool LaterSave; // the file was saved once before it went, so that the save writes it directly
+    bool Folder;    // its folder went with it
+};
+
+class LanguageFileGone : public ::testing::TestWithParam<TGoneCase>
+{
+};
+
+TEST_P(LanguageFileGone, SavePutsItBack)
+{
+    const TGoneCase &c = GetParam();
+    TNodePair control, project;
+    for (TNodePair *p : {&control, &project}) {
+        ASSERT_TRUE(p->Open(DefaultXml, LanguageXml));
+        ASSERT_TRUE(p->LangParsed);
+        if (c.LaterSave) {
+            ASSERT_TRUE(EditAndSave(*p, "Erst"));
+            p->Lang->DeleteTempXMFile();
+        }
+    }
+    const QString folder = QFileInfo(project.LangPath()).path();
+    if (c.Folder)
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+    else
+        ASSERT_TRUE(QFile::remove(project.LangPath()));
+
+    for (TNodePair *p : {&control, &project}) {
+        EXPECT_TRUE(EditAndSave(*p, "Neu"));
+        p->Lang->DeleteTempXMFile();
+    }
+    EXPECT_EQ(FirstDifference(control.LangFile(), project.LangFile(), "saved over the file", "saved in its place"), "");
+    EXPECT_TRUE(project.LangFile().contains("<string name=\"b\">Zwei</string>"));
+    EXPECT_TRUE(project.LangFile().contains("<string name=\"a\">Neu</string>"));
+    EXPECT_EQ(Entries(folder), QStringList{"strings.xml"});
+    EXPECT_FALSE(project.Lang->NeedSave());
+
+    EXPECT_TRUE(EditAndSave(project, "Neuer"));
+    project.Lang.reset();
+    EXPECT_TRUE(project.LangFile().contains("<string name=\"a\">Neuer</string>"));
+    EXPECT_EQ(Entries(folder), QStringList{"strings.xml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, LanguageFileGone,
+                         ::testing::Values(TGoneCase{"FileGoneBeforeTheFirstSave", false, false},
+                                           TGoneCase{"FolderGoneBeforeTheFirstSave", false, true},
+                                           TGoneCase{"FileGoneBeforeALaterSave", true, false},
+                                           TGoneCase{"FolderGoneBeforeALaterSave", true, true}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
 // ---- The app builds while its project is open in Glossmill: Android's tools skip the work and backup files.
 
 TEST(ResourceFileDisk, AndroidToolsBuildTheAppWhileTheProjectIsOpen)
