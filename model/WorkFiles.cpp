@@ -191,6 +191,14 @@ bool TWorkFiles::ReplaceThroughWorkFile(std::string_view Bytes)
     if (!RenameFile(FWork, FFile)) {
         LogException(nullptr, QStringLiteral("can not rename file from ") + FWork + QStringLiteral(" to ") + FFile);
         FWorkOnlyCopy = true;
+        // The language file goes back where the app's build finds it; the new content waits in the hidden work file,
+        // which the next save puts in its place.
+        if (FBackupOnlyCopy) {
+            if (RenameFile(backup, FFile))
+                FBackupOnlyCopy = false;
+            else
+                LogException(nullptr, QStringLiteral("can not rename file from ") + backup + QStringLiteral(" to ") + FFile);
+        }
         return false;
     }
     FWorkOnlyCopy = false;

@@ -42,8 +42,9 @@ public:
 
     // Puts Bytes where a save goes: Target when given (the work file's name counting as this node's own); else the
     // language file itself; else, on the first save after a rebuild, the work file, which then takes the language
-    // file's place by way of the backup file. Throws EXmlError when a file cannot be written; false after a failed
-    // rename (logged).
+    // file's place by way of the backup file. A language file (and its folder) that went meanwhile is written anew.
+    // Throws EXmlError when a file cannot be written; false after a failed rename (logged), the language file then
+    // back in its place and the new content in the work file, kept as the only copy until a save succeeds.
     bool Write(const QString &Target, std::string_view Bytes);
 
     // The node read its file again: a work file that holds the only copy of a failed save holds what the node lacks.

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "Glossmill_LocaleConst.h"
@@ -13,6 +14,12 @@
 #include "ModelSettings.h"
 #include "ProjectOpening.h"
 #include "TestSupport.h"
+
+// Texts and file names in failure messages as text.
+inline void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
 
 // The locale of the language files that the fixtures open.
 inline const TLocaleDesc &GermanLocale()
