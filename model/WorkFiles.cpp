@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,16 +26,19 @@ bool SameContent(const QString &Path, const QByteArray &Bytes)
     return QFileInfo(Path).size() == Bytes.size() && ReadRegularFile(Path, content, error) && content == Bytes;
 }
 
-// Removes a file or a link (the link itself); a folder or anything else stays.
-void DeleteIfExists(const QString &FileName)
+// Renames a file, a link or anything but a folder at Path aside (SetFileAside), for a person to look at: it may hold
+// the only copy of someone's work. Why says how it came there. The new path; empty when nothing was renamed.
+QString KeepAside(const QString &Path, const QString &Why)
 {
-    try {
-        const tPathKind kind = PathKindNoFollow(FileName);
-        if (kind == pkRegular || kind == pkLink)
-            QFile::remove(FileName);
-    } catch (const std::exception &e) {
-        LogException(&e, QString());
-    }
+    const tPathKind kind = PathKindNoFollow(Path);
+    if (kind == pkNone || kind == pkFolder)
+        return QString();
+    const QString aside = SetFileAside(Path);
+    if (aside.isEmpty())
+        LogException(nullptr, QStringLiteral("can not move ") + Path + QStringLiteral(" out of the way"));
+    else
+        LogException(nullptr, Path + Why + QStringLiteral("; it is kept as ") + aside);
+    return aside;
 }
 
 // The file's name without its extension, in its folder, with Prefix before it and Extension after it.
@@ -58,24 +62,42 @@ QString TWorkFiles::BackupFileOf(const QString &ResourceFileName)
     return Beside(ResourceFileName, ".", ".bck");
 }
 
+TWorkFiles::TIdentity TWorkFiles::IdentityOf(const QString &Path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(Path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return TIdentity();
+    return TIdentity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool TWorkFiles::OwnWorkFile(const QString &Path) const
+{
+    return FWorkWritten && Path == FWork && IdentityOf(Path) == *FWorkWritten;
+}
+
+void TWorkFiles::WriteWorkFile(std::string_view Bytes)
+{
+    // Only the file this node wrote is written over: anything else there makes the write fail.
+    WriteFile(FWork, Bytes, !OwnWorkFile(FWork));
+    FWorkWritten = IdentityOf(FWork);
+    if (FWorkWritten->Size < 0)
+        FWorkWritten.reset();
+}
+
 QStringList TWorkFiles::SetAsideLeftovers(tPathKind *WorkKind)
 {
     QStringList kept;
     QByteArray language;
     bool languageRead = false, languageTried = false;
     const QString work = WorkFileOf(FFile);
+    tPathKind workKind = PathKindNoFollow(work);
     // The names the work and backup files had before they were hidden, which the app's build does not skip.
     const QString oldWork = Beside(FFile, "", ".tmp");
     const QString oldBackup = Beside(FFile, "", ".bck");
     for (const QString &path : {work, BackupFileOf(FFile), oldWork, oldBackup}) {
-        // Only a rebuild looks at the other places; a first save looks at the work file's.
-        if (!WorkKind && path != work)
-            break;
-        const bool isWork = path == work;
         const tPathKind kind = PathKindNoFollow(path);
-        if (isWork && WorkKind)
-            *WorkKind = kind;
-        if (kind == pkNone || kind == pkFolder || (FWorkFileOurs && path == FWork))
+        if (kind == pkNone || kind == pkFolder || OwnWorkFile(path))
             continue;
         if (kind == pkRegular) {
             if (!languageTried) {
@@ -84,25 +106,22 @@ QStringList TWorkFiles::SetAsideLeftovers(tPathKind *WorkKind)
                 languageTried = true;
             }
             if (languageRead && SameContent(path, language) && QFile::remove(path)) {
-                if (isWork && WorkKind)
-                    *WorkKind = pkNone;
+                if (path == work)
+                    workKind = pkNone;
                 continue;
             }
         }
         // It may hold the only copy of earlier work, or be a link to anywhere: it is neither written nor removed.
-        const QString aside = SetFileAside(path);
-        if (aside.isEmpty()) {
-            LogException(nullptr, QStringLiteral("can not move ") + path + QStringLiteral(" out of the way"));
-            if (isWork)
-                FWorkFileForeign = true;
+        const QString aside = KeepAside(path, QStringLiteral(" was found as the project was opened"));
+        if (aside.isEmpty())
             continue;
-        }
-        if (isWork && WorkKind)
-            *WorkKind = pkNone;
-        LogException(nullptr, path + QStringLiteral(" was found as the project was opened; it is kept as ") + aside);
+        if (path == work)
+            workKind = pkNone;
         if (kind == pkRegular)
             kept << aside;
     }
+    if (WorkKind)
+        *WorkKind = workKind;
     return kept;
 }
 
@@ -120,7 +139,7 @@ void TWorkFiles::DropCopiesOfWorkFile(const QStringList &Kept)
 
 bool TWorkFiles::CanWriteWorkFile(tPathKind WorkKind) const
 {
-    return FWorkFileOurs || (WorkKind == pkNone && FolderWritable(FWork));
+    return OwnWorkFile(FWork) || (WorkKind == pkNone && FolderWritable(FWork));
 }
 
 void TWorkFiles::MakeFolderIfGone() const
@@ -142,12 +161,10 @@ void TWorkFiles::WriteFile(const QString &Path, std::string_view Bytes, bool Cre
 bool TWorkFiles::Write(const QString &Target, std::string_view Bytes)
 {
     if (!Target.isEmpty()) {
-        const bool work = Target == FWork;
-        WriteFile(Target, Bytes, work && !FWorkFileOurs);
-        if (work) {
-            FWorkFileOurs = true;
-            FWorkFileForeign = false;
-        }
+        if (Target == FWork)
+            WriteWorkFile(Bytes);
+        else
+            WriteFile(Target, Bytes, false);
         return true;
     }
     if (FWork.isEmpty()) {
@@ -166,13 +183,11 @@ bool TWorkFiles::Write(const QString &Target, std::string_view Bytes)
 
 bool TWorkFiles::ReplaceThroughWorkFile(std::string_view Bytes)
 {
-    // A work file this node did not write (one left by an earlier run, or a link) is kept, never written over.
-    if (!FWorkFileOurs)
-        SetAsideLeftovers(nullptr);
+    // A work file this node did not write (one another program put there, or a link) is kept, never written over.
+    if (!OwnWorkFile(FWork))
+        KeepAside(FWork, QStringLiteral(" was not written by Glossmill"));
     MakeFolderIfGone();
-    WriteFile(FWork, Bytes, !FWorkFileOurs);
-    FWorkFileOurs = true;
-    FWorkFileForeign = false;
+    WriteWorkFile(Bytes);
     const QString backup = BackupFileOf(FFile);
     // After a failed second rename the backup already holds the last saved content.
     if (!FBackupOnlyCopy) {
@@ -204,7 +219,7 @@ bool TWorkFiles::ReplaceThroughWorkFile(std::string_view Bytes)
     FWorkOnlyCopy = false;
     FBackupOnlyCopy = false;
     FReloadedSinceFailure = false;
-    FWorkFileOurs = false;
+    FWorkWritten.reset();
     QFile::remove(backup);
     FWork.clear();
     return true;
@@ -218,10 +233,19 @@ void TWorkFiles::NoteReload()
 
 void TWorkFiles::Delete()
 {
-    if (!FWorkOnlyCopy && !FWorkFileForeign) {
-        DeleteIfExists(WorkFileOf(FFile));
-        FWorkFileOurs = false;
+    try {
+        const QString work = WorkFileOf(FFile);
+        const QString notOurs = QStringLiteral(" was not written by Glossmill");
+        if (!FWorkOnlyCopy) {
+            if (OwnWorkFile(work))
+                QFile::remove(work);
+            else
+                KeepAside(work, notOurs);
+            FWorkWritten.reset();
+        }
+        if (!FBackupOnlyCopy)
+            KeepAside(BackupFileOf(FFile), notOurs);
+    } catch (const std::exception &e) {
+        LogException(&e, QString());
     }
-    if (!FBackupOnlyCopy)
-        DeleteIfExists(BackupFileOf(FFile));
 }

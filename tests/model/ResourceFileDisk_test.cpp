@@ -276,15 +276,16 @@ TEST(ResourceFileDisk, TheOnlyCopyOfAnEditSurvivesTheNextOpens)
     TNodePair project;
     ASSERT_TRUE(project.Open(DefaultXml, LanguageXml));
     // A backup file put there meanwhile fails the first save: the edit lives only in the work file, which closing
-    // keeps (and the backup file, no copy of anything this node had, goes).
+    // keeps (and the backup file, which Glossmill did not write, is set aside).
     ASSERT_TRUE(TestSupport::WriteFile(project.BackupPath(), "stale"));
     EXPECT_FALSE(EditAndSave(project, "Nur im Arbeitsfile"));
     project.Lang.reset();
     const QByteArray work = project.WorkFile();
     ASSERT_TRUE(work.contains("Nur im Arbeitsfile"));
+    const QString folder = QFileInfo(project.LangPath()).path();
+    EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.bck.kept-1"), QByteArray("stale"));
 
     // Opening again keeps it aside, under a name that no later open or save takes.
-    const QString folder = QFileInfo(project.LangPath()).path();
     ASSERT_TRUE(project.OpenLanguage());
     ASSERT_TRUE(project.LangParsed);
     EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.tmp.kept-1"), work);
@@ -297,12 +298,69 @@ TEST(ResourceFileDisk, TheOnlyCopyOfAnEditSurvivesTheNextOpens)
     project.Lang.reset();
     EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.tmp.kept-1"), work);
     EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.tmp.kept-2"), QByteArray("another"));
-    EXPECT_EQ(Entries(folder), (QStringList{".strings.tmp.kept-1", ".strings.tmp.kept-2", "strings.xml"}));
+    EXPECT_EQ(Entries(folder), (QStringList{".strings.bck.kept-1", ".strings.tmp.kept-1", ".strings.tmp.kept-2", "strings.xml"}));
     // The project listing takes none of them for a resource file.
     QStringList listed;
     ListXmlFiles(folder + "/", listed);
     EXPECT_EQ(listed, QStringList{"strings.xml"});
 }
+
+// ---- A file at the work or backup file's name that Glossmill did not write is never deleted.
+
+struct TForeignCase
+{
+    const char *Name;
+    enum { BackupAfterTheOpen, WorkFileAfterTheFirstSave, WorkFileReplacedWhileOpen } When;
+};
+
+class ForeignFileBesideTheLanguageFile : public ::testing::TestWithParam<TForeignCase>
+{
+};
+
+TEST_P(ForeignFileBesideTheLanguageFile, IsSetAsideNotDeleted)
+{
+    const TForeignCase &c = GetParam();
+    TNodePair project;
+    ASSERT_TRUE(project.Open(DefaultXml, LanguageXml));
+    ASSERT_TRUE(project.LangParsed);
+    const QString folder = QFileInfo(project.LangPath()).path();
+    const QByteArray theirs = "written by another program";
+    QString kept;
+    switch (c.When) {
+    case TForeignCase::BackupAfterTheOpen:
+        ASSERT_TRUE(TestSupport::WriteFile(project.BackupPath(), theirs));
+        kept = folder + "/.strings.bck.kept-1";
+        break;
+    case TForeignCase::WorkFileAfterTheFirstSave:
+        ASSERT_TRUE(EditAndSave(project, "Neu"));
+        project.Lang->DeleteTempXMFile();
+        ASSERT_EQ(Entries(folder), QStringList{"strings.xml"});
+        ASSERT_TRUE(TestSupport::WriteFile(project.WorkPath(), theirs));
+        kept = folder + "/.strings.tmp.kept-1";
+        break;
+    case TForeignCase::WorkFileReplacedWhileOpen:
+        ASSERT_TRUE(QFile::remove(project.WorkPath()));
+        ASSERT_TRUE(TestSupport::WriteFile(project.WorkPath(), theirs));
+        // The save writes a work file of its own beside it.
+        EXPECT_TRUE(EditAndSave(project, "Neu"));
+        kept = folder + "/.strings.tmp.kept-1";
+        break;
+    }
+    // The save's clean-up, a reload's, and the close.
+    project.Lang->DeleteTempXMFile();
+    EXPECT_EQ(TestSupport::ReadFile(kept), theirs);
+    project.Lang.reset();
+    EXPECT_EQ(TestSupport::ReadFile(kept), theirs);
+    EXPECT_EQ(Entries(folder), (QStringList{QFileInfo(kept).fileName(), "strings.xml"}));
+    if (c.When != TForeignCase::BackupAfterTheOpen)
+        EXPECT_TRUE(project.LangFile().contains(">Neu<"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ForeignFileBesideTheLanguageFile,
+                         ::testing::Values(TForeignCase{"BackupLeftAfterTheOpen", TForeignCase::BackupAfterTheOpen},
+                                           TForeignCase{"WorkFileNameTakenAfterTheFirstSave", TForeignCase::WorkFileAfterTheFirstSave},
+                                           TForeignCase{"WorkFileReplacedWhileOpen", TForeignCase::WorkFileReplacedWhileOpen}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
 
 // ---- The language file, or its whole folder, goes while the project is open (a checkout, a stash): a save puts
 // it back with every translation, as it would have written it over the file, and leaves no copy behind.

@@ -328,7 +328,7 @@ TEST(ResourceFileNode, TimeStampsReportOnlyLaterChanges)
     EXPECT_EQ(fresh.SourceFileStamp, kept);
 }
 
-TEST(ResourceFileNode, DeleteTempXMFileRemovesWorkAndBackupNamedAfterTheFile)
+TEST(ResourceFileNode, DeleteTempXMFileKeepsAsideWhatTheNodeDidNotWrite)
 {
     // Named after the file in its own folder, also when a folder above has a "." in its name.
     QTemporaryDir dir;
@@ -337,27 +337,29 @@ TEST(ResourceFileNode, DeleteTempXMFileRemovesWorkAndBackupNamedAfterTheFile)
     ASSERT_TRUE(TestSupport::WriteFile(work, "w"));
     ASSERT_TRUE(TestSupport::WriteFile(backup, "b"));
     ASSERT_TRUE(TestSupport::WriteFile(folder + "/strings.xml", "x"));
+    const auto entries = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
     {
         TTransResourceFileNode_Value node;
         node.ResourceFileName = folder + "/strings.xml";
         node.TempWorkFileName = dir.path() + "/other.tmp";
         node.DeleteTempXMFile();
-        EXPECT_FALSE(QFileInfo::exists(work));
-        EXPECT_FALSE(QFileInfo::exists(backup));
-        EXPECT_TRUE(QFileInfo::exists(folder + "/strings.xml"));
+        EXPECT_EQ(entries(), (QStringList{".strings.bck.kept-1", ".strings.tmp.kept-1", "strings.xml"}));
+        EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.tmp.kept-1"), QByteArray("w"));
+        EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.bck.kept-1"), QByteArray("b"));
         node.DeleteTempXMFile(); // nothing left: no failure
     }
-    // A default file deletes nothing when it is released; a language file does.
-    ASSERT_TRUE(TestSupport::WriteFile(work, "w"));
+    // A default file touches nothing when it is released; a language file sets aside what it did not write.
+    ASSERT_TRUE(TestSupport::WriteFile(work, "w2"));
     {
         TTransResourceFileNode_Value base;
         base.ResourceFileName = folder + "/strings.xml";
     }
-    EXPECT_TRUE(QFileInfo::exists(work));
+    EXPECT_EQ(TestSupport::ReadFile(work), QByteArray("w2"));
     {
         TTransResourceFileNode_Value lang;
         lang.LocaleDesc.LocaleName = "German";
         lang.ResourceFileName = folder + "/strings.xml";
     }
     EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.tmp.kept-2"), QByteArray("w2"));
 }

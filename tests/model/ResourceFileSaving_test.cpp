@@ -440,7 +440,9 @@ TEST(ResourceFileSaving, StaleBackupFailsTheFirstSaveAndTheWorkFileIsKept)
     // The work file holds the only copy of the edit: neither a clean-up nor a reload nor the release removes it.
     node.DeleteTempXMFile();
     EXPECT_TRUE(project.WorkFile().contains("Uno"));
-    EXPECT_FALSE(QFileInfo::exists(project.BackupPath())); // the stale backup was no copy of this node's content
+    // The stale backup is no copy of this node's content, and not the node's to delete: it is set aside.
+    EXPECT_FALSE(QFileInfo::exists(project.BackupPath()));
+    EXPECT_EQ(TestSupport::ReadFile(QFileInfo(project.LangPath()).path() + "/.strings.bck.kept-1"), QByteArray("stale"));
     ASSERT_EQ(node.LoadResFile(project.LangPath()), lrfOK);
     EXPECT_FALSE(node.Parse());
     EXPECT_TRUE(project.WorkFile().contains("Uno"));
