@@ -403,7 +403,8 @@ QString SetFileAside(const QString &Path)
 {
     const QFileInfo info(Path);
     // A hidden name stays hidden with its one ".".
-    const QString name = info.fileName().startsWith(QLatin1Char('.')) ? info.fileName() : QLatin1Char('.') + info.fileName();
+    const QString name = info.fileName().startsWith(QLatin1Char('.')) ? info.fileName()
+                                                                       : QLatin1Char('.') + info.fileName();
     const QString stem = info.path() + QLatin1Char('/') + name + QStringLiteral(".kept-");
     for (int n = 1; n < 10000; ++n) {
         const QString target = stem + QString::number(n);

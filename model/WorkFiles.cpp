@@ -41,6 +41,11 @@ QString KeepAside(const QString &Path, const QString &Why)
     return aside;
 }
 
+void LogRenameFailure(const QString &From, const QString &To)
+{
+    LogException(nullptr, QStringLiteral("can not rename file from ") + From + QStringLiteral(" to ") + To);
+}
+
 // The file's name without its extension, in its folder, with Prefix before it and Extension after it.
 QString Beside(const QString &File, const char *Prefix, const char *Extension)
 {
@@ -92,7 +97,7 @@ QStringList TWorkFiles::SetAsideLeftovers(tPathKind *WorkKind)
     bool languageRead = false, languageTried = false;
     const QString work = WorkFileOf(FFile);
     tPathKind workKind = PathKindNoFollow(work);
-    // The names the work and backup files had before they were hidden, which the app's build does not skip.
+    // Unhidden work and backup files ("strings.tmp"), as older versions left them, break the app's build.
     const QString oldWork = Beside(FFile, "", ".tmp");
     const QString oldBackup = Beside(FFile, "", ".bck");
     for (const QString &path : {work, BackupFileOf(FFile), oldWork, oldBackup}) {
@@ -196,7 +201,7 @@ bool TWorkFiles::ReplaceThroughWorkFile(std::string_view Bytes)
         const tPathKind kind = PathKindNoFollow(FFile);
         if (kind != pkNone) {
             if ((kind != pkRegular && kind != pkLink) || !RenameFile(FFile, backup)) {
-                LogException(nullptr, QStringLiteral("can not rename file from ") + FFile + QStringLiteral(" to ") + backup);
+                LogRenameFailure(FFile, backup);
                 FWorkOnlyCopy = true;
                 return false;
             }
@@ -204,7 +209,7 @@ bool TWorkFiles::ReplaceThroughWorkFile(std::string_view Bytes)
         }
     }
     if (!RenameFile(FWork, FFile)) {
-        LogException(nullptr, QStringLiteral("can not rename file from ") + FWork + QStringLiteral(" to ") + FFile);
+        LogRenameFailure(FWork, FFile);
         FWorkOnlyCopy = true;
         // The language file goes back where the app's build finds it; the new content waits in the hidden work file,
         // which the next save puts in its place.
@@ -212,7 +217,7 @@ bool TWorkFiles::ReplaceThroughWorkFile(std::string_view Bytes)
             if (RenameFile(backup, FFile))
                 FBackupOnlyCopy = false;
             else
-                LogException(nullptr, QStringLiteral("can not rename file from ") + backup + QStringLiteral(" to ") + FFile);
+                LogRenameFailure(backup, FFile);
         }
         return false;
     }

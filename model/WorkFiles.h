@@ -29,8 +29,8 @@ public:
     // The rename that saving uses; it never replaces an existing target. Tests may put a failing one in its place.
     static bool (*RenameFile)(const QString &From, const QString &To);
 
-    // Before a rebuild: a work or backup file that this node did not write, found where its own go or under the names
-    // they had before they were hidden ("strings.tmp", "strings.bck"), is removed when it holds the language file's
+    // Before a rebuild: a work or backup file that this node did not write, found where its own go or under the
+    // unhidden names older versions used ("strings.tmp", "strings.bck"), is removed when it holds the language file's
     // bytes and set aside otherwise (SetFileAside). The paths set aside; WorkKind, when given, receives what stands
     // at the work file's name afterwards.
     QStringList SetAsideLeftovers(tPathKind *WorkKind);

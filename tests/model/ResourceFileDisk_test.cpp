@@ -195,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotAFile,
 struct TLeftoverCase
 {
     const char *Name;
-    // Where it lies: the work or backup file's place, or where Glossmill put them before they were hidden
-    // ("strings.tmp", "strings.bck").
+    // Where it lies: the work or backup file's place, or the unhidden names older versions used ("strings.tmp",
+    // "strings.bck").
     enum { WorkFile, BackupFile, OldWorkFile, OldBackupFile } Place;
     enum { Differs, SameAsLanguageFile, SameAsRebuild } Content;
 
