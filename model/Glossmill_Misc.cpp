@@ -402,7 +402,10 @@ bool WriteRegularFile(const QString &Path, const char *Data, qint64 Size, bool C
 QString SetFileAside(const QString &Path)
 {
     const QFileInfo info(Path);
-    const QString stem = info.path() + QLatin1Char('/') + QLatin1Char('.') + info.fileName() + QStringLiteral(".kept-");
+    // A hidden name stays hidden with its one ".".
+    const QString name = info.fileName().startsWith(QLatin1Char('.')) ? info.fileName()
+                                                                       : QLatin1Char('.') + info.fileName();
+    const QString stem = info.path() + QLatin1Char('/') + name + QStringLiteral(".kept-");
     for (int n = 1; n < 10000; ++n) {
         const QString target = stem + QString::number(n);
         if (PathKindNoFollow(target) != pkNone)

@@ -68,6 +68,7 @@ qint64 ReadRegularFileInto(const QString &Path, const std::function<char *(qint6
 // nothing may stand at Path yet; otherwise an existing regular file is rewritten in place. False with Error set.
 bool WriteRegularFile(const QString &Path, const char *Data, qint64 Size, bool CreateNew, QString &Error);
 
-// Renames the file (a link itself, never what it points at) to "." + its name + ".kept-N" in the same folder, with
-// the lowest N that is free, so that no later save reuses the name. The new path; empty when it could not be renamed.
+// Renames the file (a link itself, never what it points at) to "." + its name + ".kept-N" in the same folder (a name
+// that starts with "." gets no second one), with the lowest N that is free, so that no later save reuses the name.
+// The new path; empty when it could not be renamed.
 QString SetFileAside(const QString &Path);

@@ -2,10 +2,12 @@
 
 #include "GlossmillXml.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,16 +26,31 @@ bool SameContent(const QString &Path, const QByteArray &Bytes)
     return QFileInfo(Path).size() == Bytes.size() && ReadRegularFile(Path, content, error) && content == Bytes;
 }
 
-// Removes a file or a link (the link itself); a folder or anything else stays.
-void DeleteIfExists(const QString &FileName)
+// Renames a file, a link or anything but a folder at Path aside (SetFileAside), for a person to look at: it may hold
+// the only copy of someone's work. Why says how it came there. The new path; empty when nothing was renamed.
+QString KeepAside(const QString &Path, const QString &Why)
 {
-    try {
-        const tPathKind kind = PathKindNoFollow(FileName);
-        if (kind == pkRegular || kind == pkLink)
-            QFile::remove(FileName);
-    } catch (const std::exception &e) {
-        LogException(&e, QString());
-    }
+    const tPathKind kind = PathKindNoFollow(Path);
+    if (kind == pkNone || kind == pkFolder)
+        return QString();
+    const QString aside = SetFileAside(Path);
+    if (aside.isEmpty())
+        LogException(nullptr, QStringLiteral("can not move ") + Path + QStringLiteral(" out of the way"));
+    else
+        LogException(nullptr, Path + Why + QStringLiteral("; it is kept as ") + aside);
+    return aside;
+}
+
+void LogRenameFailure(const QString &From, const QString &To)
+{
+    LogException(nullptr, QStringLiteral("can not rename file from ") + From + QStringLiteral(" to ") + To);
+}
+
+// The file's name without its extension, in its folder, with Prefix before it and Extension after it.
+QString Beside(const QString &File, const char *Prefix, const char *Extension)
+{
+    const qsizetype name = File.lastIndexOf(QLatin1Char('/')) + 1;
+    return File.left(name) + QLatin1String(Prefix) + StripFileExtension(File.mid(name)) + QLatin1String(Extension);
 }
 
 } // namespace
@@ -42,12 +59,35 @@ bool (*TWorkFiles::RenameFile)(const QString &From, const QString &To) = MoveFil
 
 QString TWorkFiles::WorkFileOf(const QString &ResourceFileName)
 {
-    return StripFileExtension(ResourceFileName) + QStringLiteral(".tmp");
+    return Beside(ResourceFileName, ".", ".tmp");
 }
 
 QString TWorkFiles::BackupFileOf(const QString &ResourceFileName)
 {
-    return StripFileExtension(ResourceFileName) + QStringLiteral(".bck");
+    return Beside(ResourceFileName, ".", ".bck");
+}
+
+TWorkFiles::TIdentity TWorkFiles::IdentityOf(const QString &Path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(Path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return TIdentity();
+    return TIdentity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool TWorkFiles::OwnWorkFile(const QString &Path) const
+{
+    return FWorkWritten && Path == FWork && IdentityOf(Path) == *FWorkWritten;
+}
+
+void TWorkFiles::WriteWorkFile(std::string_view Bytes)
+{
+    // Only the file this node wrote is written over: anything else there makes the write fail.
+    WriteFile(FWork, Bytes, !OwnWorkFile(FWork));
+    FWorkWritten = IdentityOf(FWork);
+    if (FWorkWritten->Size < 0)
+        FWorkWritten.reset();
 }
 
 QStringList TWorkFiles::SetAsideLeftovers(tPathKind *WorkKind)
@@ -56,15 +96,13 @@ QStringList TWorkFiles::SetAsideLeftovers(tPathKind *WorkKind)
     QByteArray language;
     bool languageRead = false, languageTried = false;
     const QString work = WorkFileOf(FFile);
-    for (const QString &path : {work, BackupFileOf(FFile)}) {
-        // Only a rebuild looks at the backup file's place; a first save looks at the work file's.
-        if (!WorkKind && path != work)
-            break;
-        const bool isWork = path == work;
+    tPathKind workKind = PathKindNoFollow(work);
+    // Unhidden work and backup files ("strings.tmp"), as older versions left them, break the app's build.
+    const QString oldWork = Beside(FFile, "", ".tmp");
+    const QString oldBackup = Beside(FFile, "", ".bck");
+    for (const QString &path : {work, BackupFileOf(FFile), oldWork, oldBackup}) {
         const tPathKind kind = PathKindNoFollow(path);
-        if (isWork && WorkKind)
-            *WorkKind = kind;
-        if (kind == pkNone || kind == pkFolder || (FWorkFileOurs && path == FWork))
+        if (kind == pkNone || kind == pkFolder || OwnWorkFile(path))
             continue;
         if (kind == pkRegular) {
             if (!languageTried) {
@@ -73,25 +111,22 @@ QStringList TWorkFiles::SetAsideLeftovers(tPathKind *WorkKind)
                 languageTried = true;
             }
             if (languageRead && SameContent(path, language) && QFile::remove(path)) {
-                if (isWork && WorkKind)
-                    *WorkKind = pkNone;
+                if (path == work)
+                    workKind = pkNone;
                 continue;
             }
         }
         // It may hold the only copy of earlier work, or be a link to anywhere: it is neither written nor removed.
-        const QString aside = SetFileAside(path);
-        if (aside.isEmpty()) {
-            LogException(nullptr, QStringLiteral("can not move ") + path + QStringLiteral(" out of the way"));
-            if (isWork)
-                FWorkFileForeign = true;
+        const QString aside = KeepAside(path, QStringLiteral(" was found as the project was opened"));
+        if (aside.isEmpty())
             continue;
-        }
-        if (isWork && WorkKind)
-            *WorkKind = pkNone;
-        LogException(nullptr, path + QStringLiteral(" was found as the project was opened; it is kept as ") + aside);
+        if (path == work)
+            workKind = pkNone;
         if (kind == pkRegular)
             kept << aside;
     }
+    if (WorkKind)
+        *WorkKind = workKind;
     return kept;
 }
 
@@ -109,7 +144,16 @@ void TWorkFiles::DropCopiesOfWorkFile(const QStringList &Kept)
 
 bool TWorkFiles::CanWriteWorkFile(tPathKind WorkKind) const
 {
-    return FWorkFileOurs || (WorkKind == pkNone && FolderWritable(FWork));
+    return OwnWorkFile(FWork) || (WorkKind == pkNone && FolderWritable(FWork));
+}
+
+void TWorkFiles::MakeFolderIfGone() const
+{
+    // The language folder went with its file (a checkout of a branch without it): a save puts both back. Only the
+    // one folder is made; without the res folder above it the write fails.
+    const QString folder = QFileInfo(FFile).path();
+    if (PathKindNoFollow(folder) == pkNone)
+        QDir().mkdir(folder);
 }
 
 void TWorkFiles::WriteFile(const QString &Path, std::string_view Bytes, bool CreateNew) const
@@ -122,15 +166,14 @@ void TWorkFiles::WriteFile(const QString &Path, std::string_view Bytes, bool Cre
 bool TWorkFiles::Write(const QString &Target, std::string_view Bytes)
 {
     if (!Target.isEmpty()) {
-        const bool work = Target == FWork;
-        WriteFile(Target, Bytes, work && !FWorkFileOurs);
-        if (work) {
-            FWorkFileOurs = true;
-            FWorkFileForeign = false;
-        }
+        if (Target == FWork)
+            WriteWorkFile(Bytes);
+        else
+            WriteFile(Target, Bytes, false);
         return true;
     }
     if (FWork.isEmpty()) {
+        MakeFolderIfGone();
         WriteFile(FFile, Bytes, false);
         return true;
     }
@@ -145,33 +188,43 @@ bool TWorkFiles::Write(const QString &Target, std::string_view Bytes)
 
 bool TWorkFiles::ReplaceThroughWorkFile(std::string_view Bytes)
 {
-    // A work file this node did not write (one left by an earlier run, or a link) is kept, never written over.
-    if (!FWorkFileOurs)
-        SetAsideLeftovers(nullptr);
-    WriteFile(FWork, Bytes, !FWorkFileOurs);
-    FWorkFileOurs = true;
-    FWorkFileForeign = false;
+    // A work file this node did not write (one another program put there, or a link) is kept, never written over.
+    if (!OwnWorkFile(FWork))
+        KeepAside(FWork, QStringLiteral(" was not written by Glossmill"));
+    MakeFolderIfGone();
+    WriteWorkFile(Bytes);
     const QString backup = BackupFileOf(FFile);
     // After a failed second rename the backup already holds the last saved content.
     if (!FBackupOnlyCopy) {
-        // A folder, device or FIFO in the language file's place is the user's: it is not renamed away.
+        // A folder, device or FIFO in the language file's place is the user's: it is not renamed away. A language
+        // file that went meanwhile (a checkout, a stash) leaves nothing to keep: the work file takes its place alone.
         const tPathKind kind = PathKindNoFollow(FFile);
-        if ((kind != pkRegular && kind != pkLink) || !RenameFile(FFile, backup)) {
-            LogException(nullptr, QStringLiteral("can not rename file from ") + FFile + QStringLiteral(" to ") + backup);
-            FWorkOnlyCopy = true;
-            return false;
+        if (kind != pkNone) {
+            if ((kind != pkRegular && kind != pkLink) || !RenameFile(FFile, backup)) {
+                LogRenameFailure(FFile, backup);
+                FWorkOnlyCopy = true;
+                return false;
+            }
+            FBackupOnlyCopy = true;
         }
-        FBackupOnlyCopy = true;
     }
     if (!RenameFile(FWork, FFile)) {
-        LogException(nullptr, QStringLiteral("can not rename file from ") + FWork + QStringLiteral(" to ") + FFile);
+        LogRenameFailure(FWork, FFile);
         FWorkOnlyCopy = true;
+        // The language file goes back where the app's build finds it; the new content waits in the hidden work file,
+        // which the next save puts in its place.
+        if (FBackupOnlyCopy) {
+            if (RenameFile(backup, FFile))
+                FBackupOnlyCopy = false;
+            else
+                LogRenameFailure(backup, FFile);
+        }
         return false;
     }
     FWorkOnlyCopy = false;
     FBackupOnlyCopy = false;
     FReloadedSinceFailure = false;
-    FWorkFileOurs = false;
+    FWorkWritten.reset();
     QFile::remove(backup);
     FWork.clear();
     return true;
@@ -185,10 +238,19 @@ void TWorkFiles::NoteReload()
 
 void TWorkFiles::Delete()
 {
-    if (!FWorkOnlyCopy && !FWorkFileForeign) {
-        DeleteIfExists(WorkFileOf(FFile));
-        FWorkFileOurs = false;
+    try {
+        const QString work = WorkFileOf(FFile);
+        const QString notOurs = QStringLiteral(" was not written by Glossmill");
+        if (!FWorkOnlyCopy) {
+            if (OwnWorkFile(work))
+                QFile::remove(work);
+            else
+                KeepAside(work, notOurs);
+            FWorkWritten.reset();
+        }
+        if (!FBackupOnlyCopy)
+            KeepAside(BackupFileOf(FFile), notOurs);
+    } catch (const std::exception &e) {
+        LogException(&e, QString());
     }
-    if (!FBackupOnlyCopy)
-        DeleteIfExists(BackupFileOf(FFile));
 }

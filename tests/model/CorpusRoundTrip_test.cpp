@@ -210,8 +210,8 @@ void EveryLanguageFileSurvivesLoadRebuildAndSave(const QString &Source, const TP
         const QHash<QString, TItemView> items = ItemsOf(*node, menu);
         ASSERT_TRUE(node->SaveFile(QString()));
         node->DeleteTempXMFile();
-        EXPECT_FALSE(QFileInfo::exists(StripFileExtension(path) + ".tmp"));
-        EXPECT_FALSE(QFileInfo::exists(StripFileExtension(path) + ".bck"));
+        EXPECT_FALSE(QFileInfo::exists(TWorkFiles::WorkFileOf(path)));
+        EXPECT_FALSE(QFileInfo::exists(TWorkFiles::BackupFileOf(path)));
         const QByteArray saved = TestSupport::ReadFile(path);
         EXPECT_EQ(XmlProblem(saved), QString());
         ASSERT_TRUE(node->SaveFile(QString()));

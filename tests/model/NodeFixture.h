@@ -1,9 +1,11 @@
 #pragma once
 // A default file and one language copy of it in a temporary project, loaded and parsed as the workbench does.
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "Glossmill_LocaleConst.h"
@@ -12,6 +14,12 @@
 #include "ModelSettings.h"
 #include "ProjectOpening.h"
 #include "TestSupport.h"
+
+// Texts and file names in failure messages as text.
+inline void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
 
 // The locale of the language files that the fixtures open.
 inline const TLocaleDesc &GermanLocale()
@@ -29,8 +37,14 @@ struct TNodePair
 
     QString DefaultPath() const { return Dir.path() + (Menu ? "/res/menu/" : "/res/values/") + FileName; }
     QString LangPath() const { return Dir.path() + (Menu ? "/res/menu-de/" : "/res/values-de/") + FileName; }
-    QString WorkPath() const { return StripFileExtension(LangPath()) + ".tmp"; }
-    QString BackupPath() const { return StripFileExtension(LangPath()) + ".bck"; }
+    // Hidden, so that Android's tools skip them: ".strings.tmp" and ".strings.bck" beside "strings.xml".
+    QString WorkPath() const { return Beside(".tmp"); }
+    QString BackupPath() const { return Beside(".bck"); }
+    QString Beside(const char *Extension) const
+    {
+        const QFileInfo file(LangPath());
+        return file.path() + "/." + file.completeBaseName() + Extension;
+    }
 
     bool Menu = false;
     QString FileName = QStringLiteral("strings.xml");

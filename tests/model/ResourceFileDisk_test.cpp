@@ -10,6 +10,7 @@
 
 #include "Glossmill_Misc.h"
 #include "NodeFixture.h"
+#include "ProjectOpening.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_P(LinkInTheProject, NothingOutsideIsTouched)
     switch (c.Place) {
     case TLinkCase::WorkFile:
     case TLinkCase::BackupFile:
-        EXPECT_EQ(LinkTarget(folder + "/." + QFileInfo(link).fileName() + ".kept-1"), target);
+        EXPECT_EQ(LinkTarget(link + ".kept-1"), target); // a hidden name keeps its one "."
         EXPECT_TRUE(project.LangFile().contains(">Neuer<"));
         break;
     case TLinkCase::LanguageFile:
@@ -194,8 +195,27 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotAFile,
 struct TLeftoverCase
 {
     const char *Name;
-    bool Backup; // a backup file, else a work file
+    // Where it lies: the work or backup file's place, or the unhidden names older versions used ("strings.tmp",
+    // "strings.bck").
+    enum { WorkFile, BackupFile, OldWorkFile, OldBackupFile } Place;
     enum { Differs, SameAsLanguageFile, SameAsRebuild } Content;
+
+    QString Path(const TNodePair &Project) const
+    {
+        const QString stem = QFileInfo(Project.LangPath()).path() + "/strings";
+        switch (Place) {
+        case WorkFile:
+            return Project.WorkPath();
+        case BackupFile:
+            return Project.BackupPath();
+        case OldWorkFile:
+            return stem + ".tmp";
+        case OldBackupFile:
+            break;
+        }
+        return stem + ".bck";
+    }
+    bool Backup() const { return Place == BackupFile || Place == OldBackupFile; }
 };
 
 class LeftoverAtLoad : public ::testing::TestWithParam<TLeftoverCase>
@@ -215,17 +235,19 @@ TEST_P(LeftoverAtLoad, IsKeptAsideUnlessItHoldsNothingOfItsOwn)
         ASSERT_NE(leftover, LanguageXml);
     }
     TNodePair project;
-    const QString path = c.Backup ? project.BackupPath() : project.WorkPath();
+    const QString path = c.Path(project);
     ASSERT_TRUE(TestSupport::WriteFile(path, leftover));
     ASSERT_TRUE(project.Open(DefaultXml, LanguageXml));
     ASSERT_TRUE(project.LangParsed);
 
+    // Old and new names alike are kept under the one hidden name.
     const QString folder = QFileInfo(path).path();
-    const QString kept = folder + "/." + QFileInfo(path).fileName() + ".kept-1";
+    const QString kept = folder + (c.Backup() ? "/.strings.bck.kept-1" : "/.strings.tmp.kept-1");
     if (c.Content == TLeftoverCase::Differs)
         EXPECT_EQ(TestSupport::ReadFile(kept), leftover);
     else
         EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_EQ(PathKindNoFollow(path), c.Place == TLeftoverCase::WorkFile ? pkRegular : pkNone);
     EXPECT_EQ(PathKindNoFollow(project.BackupPath()), pkNone);
     EXPECT_TRUE(EditAndSave(project, "Neu"));
     project.Lang.reset();
@@ -235,12 +257,18 @@ TEST_P(LeftoverAtLoad, IsKeptAsideUnlessItHoldsNothingOfItsOwn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LeftoverAtLoad,
-                         ::testing::Values(TLeftoverCase{"WorkFileOfItsOwn", false, TLeftoverCase::Differs},
-                                           TLeftoverCase{"WorkFileLikeTheLanguageFile", false, TLeftoverCase::SameAsLanguageFile},
-                                           TLeftoverCase{"WorkFileLikeTheRebuild", false, TLeftoverCase::SameAsRebuild},
-                                           TLeftoverCase{"BackupFileOfItsOwn", true, TLeftoverCase::Differs},
-                                           TLeftoverCase{"BackupFileLikeTheLanguageFile", true, TLeftoverCase::SameAsLanguageFile},
-                                           TLeftoverCase{"BackupFileLikeTheRebuild", true, TLeftoverCase::SameAsRebuild}),
+                         ::testing::Values(TLeftoverCase{"WorkFileOfItsOwn", TLeftoverCase::WorkFile, TLeftoverCase::Differs},
+                                           TLeftoverCase{"WorkFileLikeTheLanguageFile", TLeftoverCase::WorkFile, TLeftoverCase::SameAsLanguageFile},
+                                           TLeftoverCase{"WorkFileLikeTheRebuild", TLeftoverCase::WorkFile, TLeftoverCase::SameAsRebuild},
+                                           TLeftoverCase{"BackupFileOfItsOwn", TLeftoverCase::BackupFile, TLeftoverCase::Differs},
+                                           TLeftoverCase{"BackupFileLikeTheLanguageFile", TLeftoverCase::BackupFile, TLeftoverCase::SameAsLanguageFile},
+                                           TLeftoverCase{"BackupFileLikeTheRebuild", TLeftoverCase::BackupFile, TLeftoverCase::SameAsRebuild},
+                                           TLeftoverCase{"OldWorkFileOfItsOwn", TLeftoverCase::OldWorkFile, TLeftoverCase::Differs},
+                                           TLeftoverCase{"OldWorkFileLikeTheLanguageFile", TLeftoverCase::OldWorkFile, TLeftoverCase::SameAsLanguageFile},
+                                           TLeftoverCase{"OldWorkFileLikeTheRebuild", TLeftoverCase::OldWorkFile, TLeftoverCase::SameAsRebuild},
+                                           TLeftoverCase{"OldBackupFileOfItsOwn", TLeftoverCase::OldBackupFile, TLeftoverCase::Differs},
+                                           TLeftoverCase{"OldBackupFileLikeTheLanguageFile", TLeftoverCase::OldBackupFile, TLeftoverCase::SameAsLanguageFile},
+                                           TLeftoverCase{"OldBackupFileLikeTheRebuild", TLeftoverCase::OldBackupFile, TLeftoverCase::SameAsRebuild}),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST(ResourceFileDisk, TheOnlyCopyOfAnEditSurvivesTheNextOpens)
@@ -248,15 +276,16 @@ TEST(ResourceFileDisk, TheOnlyCopyOfAnEditSurvivesTheNextOpens)
     TNodePair project;
     ASSERT_TRUE(project.Open(DefaultXml, LanguageXml));
     // A backup file put there meanwhile fails the first save: the edit lives only in the work file, which closing
-    // keeps (and the backup file, no copy of anything this node had, goes).
+    // keeps (and the backup file, which Glossmill did not write, is set aside).
     ASSERT_TRUE(TestSupport::WriteFile(project.BackupPath(), "stale"));
     EXPECT_FALSE(EditAndSave(project, "Nur im Arbeitsfile"));
     project.Lang.reset();
     const QByteArray work = project.WorkFile();
     ASSERT_TRUE(work.contains("Nur im Arbeitsfile"));
+    const QString folder = QFileInfo(project.LangPath()).path();
+    EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.bck.kept-1"), QByteArray("stale"));
 
     // Opening again keeps it aside, under a name that no later open or save takes.
-    const QString folder = QFileInfo(project.LangPath()).path();
     ASSERT_TRUE(project.OpenLanguage());
     ASSERT_TRUE(project.LangParsed);
     EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.tmp.kept-1"), work);
@@ -269,11 +298,161 @@ TEST(ResourceFileDisk, TheOnlyCopyOfAnEditSurvivesTheNextOpens)
     project.Lang.reset();
     EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.tmp.kept-1"), work);
     EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.tmp.kept-2"), QByteArray("another"));
-    EXPECT_EQ(Entries(folder), (QStringList{".strings.tmp.kept-1", ".strings.tmp.kept-2", "strings.xml"}));
+    EXPECT_EQ(Entries(folder), (QStringList{".strings.bck.kept-1", ".strings.tmp.kept-1", ".strings.tmp.kept-2", "strings.xml"}));
     // The project listing takes none of them for a resource file.
     QStringList listed;
     ListXmlFiles(folder + "/", listed);
     EXPECT_EQ(listed, QStringList{"strings.xml"});
+}
+
+// ---- A file at the work or backup file's name that Glossmill did not write is never deleted.
+
+struct TForeignCase
+{
+    const char *Name;
+    enum { BackupAfterTheOpen, WorkFileAfterTheFirstSave, WorkFileReplacedWhileOpen } When;
+};
+
+class ForeignFileBesideTheLanguageFile : public ::testing::TestWithParam<TForeignCase>
+{
+};
+
+TEST_P(ForeignFileBesideTheLanguageFile, IsSetAsideNotDeleted)
+{
+    const TForeignCase &c = GetParam();
+    TNodePair project;
+    ASSERT_TRUE(project.Open(DefaultXml, LanguageXml));
+    ASSERT_TRUE(project.LangParsed);
+    const QString folder = QFileInfo(project.LangPath()).path();
+    const QByteArray theirs = "written by another program";
+    QString kept;
+    switch (c.When) {
+    case TForeignCase::BackupAfterTheOpen:
+        ASSERT_TRUE(TestSupport::WriteFile(project.BackupPath(), theirs));
+        kept = folder + "/.strings.bck.kept-1";
+        break;
+    case TForeignCase::WorkFileAfterTheFirstSave:
+        ASSERT_TRUE(EditAndSave(project, "Neu"));
+        project.Lang->DeleteTempXMFile();
+        ASSERT_EQ(Entries(folder), QStringList{"strings.xml"});
+        ASSERT_TRUE(TestSupport::WriteFile(project.WorkPath(), theirs));
+        kept = folder + "/.strings.tmp.kept-1";
+        break;
+    case TForeignCase::WorkFileReplacedWhileOpen:
+        ASSERT_TRUE(QFile::remove(project.WorkPath()));
+        ASSERT_TRUE(TestSupport::WriteFile(project.WorkPath(), theirs));
+        // The save writes a work file of its own beside it.
+        EXPECT_TRUE(EditAndSave(project, "Neu"));
+        kept = folder + "/.strings.tmp.kept-1";
+        break;
+    }
+    // The save's clean-up, a reload's, and the close.
+    project.Lang->DeleteTempXMFile();
+    EXPECT_EQ(TestSupport::ReadFile(kept), theirs);
+    project.Lang.reset();
+    EXPECT_EQ(TestSupport::ReadFile(kept), theirs);
+    EXPECT_EQ(Entries(folder), (QStringList{QFileInfo(kept).fileName(), "strings.xml"}));
+    if (c.When != TForeignCase::BackupAfterTheOpen)
+        EXPECT_TRUE(project.LangFile().contains(">Neu<"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ForeignFileBesideTheLanguageFile,
+                         ::testing::Values(TForeignCase{"BackupLeftAfterTheOpen", TForeignCase::BackupAfterTheOpen},
+                                           TForeignCase{"WorkFileNameTakenAfterTheFirstSave", TForeignCase::WorkFileAfterTheFirstSave},
+                                           TForeignCase{"WorkFileReplacedWhileOpen", TForeignCase::WorkFileReplacedWhileOpen}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+// ---- The language file, or its whole folder, goes while the project is open (a checkout, a stash): a save puts
+// it back with every translation, as it would have written it over the file, and leaves no copy behind.
+
+struct TGoneCase
+{
+    const char *Name;
+    bool LaterSave; // the file was saved once before it went, so that the save writes it directly
+    bool Folder;    // its folder went with it
+};
+
+class LanguageFileGone : public ::testing::TestWithParam<TGoneCase>
+{
+};
+
+TEST_P(LanguageFileGone, SavePutsItBack)
+{
+    const TGoneCase &c = GetParam();
+    TNodePair control, project;
+    for (TNodePair *p : {&control, &project}) {
+        ASSERT_TRUE(p->Open(DefaultXml, LanguageXml));
+        ASSERT_TRUE(p->LangParsed);
+        if (c.LaterSave) {
+            ASSERT_TRUE(EditAndSave(*p, "Erst"));
+            p->Lang->DeleteTempXMFile();
+        }
+    }
+    const QString folder = QFileInfo(project.LangPath()).path();
+    if (c.Folder)
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+    else
+        ASSERT_TRUE(QFile::remove(project.LangPath()));
+
+    for (TNodePair *p : {&control, &project}) {
+        EXPECT_TRUE(EditAndSave(*p, "Neu"));
+        p->Lang->DeleteTempXMFile();
+    }
+    EXPECT_EQ(FirstDifference(control.LangFile(), project.LangFile(), "saved over the file", "saved in its place"), "");
+    EXPECT_TRUE(project.LangFile().contains("<string name=\"b\">Zwei</string>"));
+    EXPECT_TRUE(project.LangFile().contains("<string name=\"a\">Neu</string>"));
+    EXPECT_EQ(Entries(folder), QStringList{"strings.xml"});
+    EXPECT_FALSE(project.Lang->NeedSave());
+
+    EXPECT_TRUE(EditAndSave(project, "Neuer"));
+    project.Lang.reset();
+    EXPECT_TRUE(project.LangFile().contains("<string name=\"a\">Neuer</string>"));
+    EXPECT_EQ(Entries(folder), QStringList{"strings.xml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, LanguageFileGone,
+                         ::testing::Values(TGoneCase{"FileGoneBeforeTheFirstSave", false, false},
+                                           TGoneCase{"FolderGoneBeforeTheFirstSave", false, true},
+                                           TGoneCase{"FileGoneBeforeALaterSave", true, false},
+                                           TGoneCase{"FolderGoneBeforeALaterSave", true, true}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+// ---- The app builds while its project is open in Glossmill: Android's tools skip the work and backup files.
+
+TEST(ResourceFileDisk, AndroidToolsBuildTheAppWhileTheProjectIsOpen)
+{
+    QTemporaryDir dir;
+    const QString app = dir.path() + "/app";
+    // aapt packages it without the platform's android.jar: a manifest without android: attributes, values only.
+    ASSERT_TRUE(TestSupport::WriteFile(app + "/AndroidManifest.xml", "<manifest package=\"org.example.notes\" />\n"));
+    ASSERT_TRUE(TestSupport::WriteFile(app + "/res/values/strings.xml", DefaultXml));
+    const QStringList languages = {"de", "es", "fr"};
+    for (const QString &language : languages)
+        ASSERT_TRUE(TestSupport::WriteFile(app + "/res/values-" + language + "/strings.xml", LanguageXml));
+    QStringList missing;
+    ASSERT_EQ(TestSupport::AndroidToolsRefusal(app, &missing).toStdString(), "") << "as written";
+    ASSERT_TRUE(missing.isEmpty()) << "not installed: " << missing.join(", ").toStdString();
+
+    TOpenedProject opened;
+    opened.Open(ReadResFolder(app + "/res/"));
+    ASSERT_EQ(opened.LanguageFiles.size(), size_t(languages.size()));
+    for (const TOpenedProject::TLanguageFile &file : opened.LanguageFiles) {
+        ASSERT_TRUE(file.File.Parsed);
+        ASSERT_EQ(PathKindNoFollow(file.File.Node->TempWorkFileName), pkRegular);
+    }
+    EXPECT_EQ(TestSupport::AndroidToolsRefusal(app).toStdString(), "") << "while open, nothing saved";
+
+    // One language saved as the window saves it, the others still waiting in their work files.
+    TTransResourceFileNode &first = *opened.LanguageFiles[0].File.Node;
+    first.GetItemByID("a")->setTranslateValue("Neu");
+    ASSERT_TRUE(first.SaveFile(QString()));
+    first.DeleteTempXMFile();
+    EXPECT_EQ(TestSupport::AndroidToolsRefusal(app).toStdString(), "") << "after a save";
+
+    opened.Close();
+    EXPECT_EQ(TestSupport::AndroidToolsRefusal(app).toStdString(), "") << "after the close";
+    for (const QString &language : languages)
+        EXPECT_EQ(Entries(app + "/res/values-" + language), QStringList{"strings.xml"}) << language.toStdString();
 }
 
 // ---- A project the user may only read opens; only a save fails.

@@ -197,7 +197,7 @@ TEST(ResourceFileLoading, RebuildFollowsTheDefaultFileAndLeavesTheLanguageFileAl
     ASSERT_TRUE(project.LangParsed);
     EXPECT_EQ(project.LangFile(), lang);
     EXPECT_EQ(project.Lang->TempWorkFileName, project.WorkPath());
-    EXPECT_TRUE(project.WorkPath().endsWith("/values-de/strings.tmp"));
+    EXPECT_TRUE(project.WorkPath().endsWith("/values-de/.strings.tmp"));
     EXPECT_EQ(project.WorkFile().toStdString(),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- Copyright -->\n"
               "<resources xmlns:xliff=\"urn:oasis:names:tc:xliff:document:1.2\">\n"

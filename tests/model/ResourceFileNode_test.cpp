@@ -328,34 +328,38 @@ TEST(ResourceFileNode, TimeStampsReportOnlyLaterChanges)
     EXPECT_EQ(fresh.SourceFileStamp, kept);
 }
 
-TEST(ResourceFileNode, DeleteTempXMFileRemovesWorkAndBackupNamedAfterTheFile)
+TEST(ResourceFileNode, DeleteTempXMFileKeepsAsideWhatTheNodeDidNotWrite)
 {
+    // Named after the file in its own folder, also when a folder above has a "." in its name.
     QTemporaryDir dir;
-    const QString stem = dir.path() + "/res.old/values/strings";
-    ASSERT_TRUE(TestSupport::WriteFile(stem + ".tmp", "w"));
-    ASSERT_TRUE(TestSupport::WriteFile(stem + ".bck", "b"));
-    ASSERT_TRUE(TestSupport::WriteFile(stem + ".xml", "x"));
+    const QString folder = dir.path() + "/res.old/values";
+    const QString work = folder + "/.strings.tmp", backup = folder + "/.strings.bck";
+    ASSERT_TRUE(TestSupport::WriteFile(work, "w"));
+    ASSERT_TRUE(TestSupport::WriteFile(backup, "b"));
+    ASSERT_TRUE(TestSupport::WriteFile(folder + "/strings.xml", "x"));
+    const auto entries = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
     {
         TTransResourceFileNode_Value node;
-        node.ResourceFileName = stem + ".xml";
+        node.ResourceFileName = folder + "/strings.xml";
         node.TempWorkFileName = dir.path() + "/other.tmp";
         node.DeleteTempXMFile();
-        EXPECT_FALSE(QFileInfo::exists(stem + ".tmp"));
-        EXPECT_FALSE(QFileInfo::exists(stem + ".bck"));
-        EXPECT_TRUE(QFileInfo::exists(stem + ".xml"));
+        EXPECT_EQ(entries(), (QStringList{".strings.bck.kept-1", ".strings.tmp.kept-1", "strings.xml"}));
+        EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.tmp.kept-1"), QByteArray("w"));
+        EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.bck.kept-1"), QByteArray("b"));
         node.DeleteTempXMFile(); // nothing left: no failure
     }
-    // A default file deletes nothing when it is released; a language file does.
-    ASSERT_TRUE(TestSupport::WriteFile(stem + ".tmp", "w"));
+    // A default file touches nothing when it is released; a language file sets aside what it did not write.
+    ASSERT_TRUE(TestSupport::WriteFile(work, "w2"));
     {
         TTransResourceFileNode_Value base;
-        base.ResourceFileName = stem + ".xml";
+        base.ResourceFileName = folder + "/strings.xml";
     }
-    EXPECT_TRUE(QFileInfo::exists(stem + ".tmp"));
+    EXPECT_EQ(TestSupport::ReadFile(work), QByteArray("w2"));
     {
         TTransResourceFileNode_Value lang;
         lang.LocaleDesc.LocaleName = "German";
-        lang.ResourceFileName = stem + ".xml";
+        lang.ResourceFileName = folder + "/strings.xml";
     }
-    EXPECT_FALSE(QFileInfo::exists(stem + ".tmp"));
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(TestSupport::ReadFile(folder + "/.strings.tmp.kept-2"), QByteArray("w2"));
 }

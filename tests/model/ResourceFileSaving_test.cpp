@@ -28,28 +28,46 @@ struct TSavedProject : TNodePair
     }
 };
 
-// Every rename fails from the given call on (counting from 1).
+// Renames fail from the given call on (counting from 1), or that call only.
 int g_renameCalls = 0;
 int g_failFrom = 0;
+bool g_failOnlyThat = false;
 bool FailingRename(const QString &From, const QString &To)
 {
     ++g_renameCalls;
-    if (g_failFrom && g_renameCalls >= g_failFrom)
+    if (g_failFrom && (g_failOnlyThat ? g_renameCalls == g_failFrom : g_renameCalls >= g_failFrom))
         return false;
     return MoveFileNoReplace(From, To);
 }
 
 struct TRenameFailure
 {
-    explicit TRenameFailure(int FailFrom)
+    explicit TRenameFailure(int FailFrom, bool OnlyThat = false)
     {
         g_renameCalls = 0;
         g_failFrom = FailFrom;
+        g_failOnlyThat = OnlyThat;
         TWorkFiles::RenameFile = FailingRename;
     }
     ~TRenameFailure() { TWorkFiles::RenameFile = MoveFileNoReplace; }
-    void Heal() { g_failFrom = 0; }
 };
+
+// What the model logs while it lives.
+struct TLogged
+{
+    QStringList Messages;
+    TLogged()
+    {
+        SetExceptionLogger([this](const std::exception *, const QString &Message) { Messages << Message; });
+    }
+    ~TLogged() { SetExceptionLogger(nullptr); }
+};
+
+// Every entry of a folder, hidden ones included, by name.
+QStringList Entries(const QString &Folder)
+{
+    return QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 } // namespace
 
@@ -422,7 +440,9 @@ TEST(ResourceFileSaving, StaleBackupFailsTheFirstSaveAndTheWorkFileIsKept)
     // The work file holds the only copy of the edit: neither a clean-up nor a reload nor the release removes it.
     node.DeleteTempXMFile();
     EXPECT_TRUE(project.WorkFile().contains("Uno"));
-    EXPECT_FALSE(QFileInfo::exists(project.BackupPath())); // the stale backup was no copy of this node's content
+    // The stale backup is no copy of this node's content, and not the node's to delete: it is set aside.
+    EXPECT_FALSE(QFileInfo::exists(project.BackupPath()));
+    EXPECT_EQ(TestSupport::ReadFile(QFileInfo(project.LangPath()).path() + "/.strings.bck.kept-1"), QByteArray("stale"));
     ASSERT_EQ(node.LoadResFile(project.LangPath()), lrfOK);
     EXPECT_FALSE(node.Parse());
     EXPECT_TRUE(project.WorkFile().contains("Uno"));
@@ -432,30 +452,63 @@ TEST(ResourceFileSaving, StaleBackupFailsTheFirstSaveAndTheWorkFileIsKept)
     EXPECT_TRUE(TestSupport::ReadFile(project.WorkPath()).contains("Uno"));
 }
 
-TEST(ResourceFileSaving, FailedSecondRenameKeepsBothCopiesAndASaveLaterCompletes)
+// The second rename of a first save fails: the language file goes back in its place from the backup, so that the app
+// builds with it, and the new content waits in the hidden work file until a later save puts it there.
+struct TSecondRenameCase
 {
+    const char *Name;
+    bool RenameBackFails; // the language file cannot be put back either: both copies stay as they are
+};
+
+class SecondRenameFails : public ::testing::TestWithParam<TSecondRenameCase>
+{
+};
+
+TEST_P(SecondRenameFails, KeepsBothContentsAndALaterSaveCompletes)
+{
+    const TSecondRenameCase &c = GetParam();
     TSavedProject project(StringXml("a", "A"), StringXml("a", "Eins"));
+    ASSERT_TRUE(TestSupport::WriteFile(project.Dir.path() + "/AndroidManifest.xml", "<manifest package=\"org.example.notes\" />\n"));
     TTransResourceFileNode &node = *project.Lang;
+    const QString folder = QFileInfo(project.LangPath()).path();
     const QByteArray original = project.LangFile();
     Edit(node, project.Item("a"), "Uno");
-    TRenameFailure failure(2);
-    EXPECT_FALSE(node.SaveFile(QString()));
-    EXPECT_FALSE(QFileInfo::exists(project.LangPath()));
-    EXPECT_EQ(TestSupport::ReadFile(project.BackupPath()), original);
+    {
+        TLogged logged;
+        TRenameFailure failure(2, !c.RenameBackFails);
+        EXPECT_FALSE(node.SaveFile(QString()));
+        EXPECT_TRUE(logged.Messages.contains("can not rename file from " + project.WorkPath() + " to " + project.LangPath()))
+            << logged.Messages.join("\n").toStdString();
+    }
     EXPECT_TRUE(project.WorkFile().contains("Uno"));
+    if (c.RenameBackFails) {
+        EXPECT_FALSE(QFileInfo::exists(project.LangPath()));
+        EXPECT_EQ(TestSupport::ReadFile(project.BackupPath()), original);
+    } else {
+        EXPECT_EQ(project.LangFile(), original);
+        EXPECT_EQ(Entries(folder), (QStringList{".strings.tmp", "strings.xml"}));
+        EXPECT_EQ(TestSupport::AndroidToolsRefusal(project.Dir.path()).toStdString(), "");
+    }
+    EXPECT_TRUE(node.NeedSave());
+    const QStringList afterFailure = Entries(folder);
+    // Neither the save's clean-up nor a reload's takes a copy away.
     node.DeleteTempXMFile();
-    EXPECT_TRUE(QFileInfo::exists(project.BackupPath()));
-    EXPECT_TRUE(QFileInfo::exists(project.WorkPath()));
+    EXPECT_EQ(Entries(folder), afterFailure);
 
-    failure.Heal();
     Edit(node, project.Item("a"), "Un");
     ASSERT_TRUE(node.SaveFile(QString()));
     node.DeleteTempXMFile();
     EXPECT_TRUE(project.LangFile().contains("<string name=\"a\">Un</string>"));
-    EXPECT_FALSE(QFileInfo::exists(project.BackupPath()));
-    EXPECT_FALSE(QFileInfo::exists(project.WorkPath()));
+    EXPECT_EQ(Entries(folder), QStringList{"strings.xml"});
     EXPECT_TRUE(node.TempWorkFileName.isEmpty());
+    project.Lang.reset();
+    EXPECT_EQ(Entries(folder), QStringList{"strings.xml"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Renames, SecondRenameFails,
+                         ::testing::Values(TSecondRenameCase{"LanguageFilePutBack", false},
+                                           TSecondRenameCase{"LanguageFileCannotBePutBack", true}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST(ResourceFileSaving, FindNodeByNodeAndDeleteRemovesEveryEqualElementBelow)
 {

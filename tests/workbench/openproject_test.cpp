@@ -53,7 +53,7 @@ QStringList VisibleTabs(const QTabWidget *pg)
 QStringList LeftOvers(const QString &project)
 {
     QStringList found;
-    QDirIterator it(project, {"*.tmp", "*.bck"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(project, {"*.tmp", "*.bck"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         found << it.next();
     return found;

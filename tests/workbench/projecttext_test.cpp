@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                      t->SelectRow(t->Row(0));
                      t->Form->FinalTrnslation1->trigger();
                      // A stale backup file stops the save.
-                     ASSERT_TRUE(TestSupport::WriteFile(t->Project + "/res/values-de/strings.bck", "stale"));
+                     ASSERT_TRUE(TestSupport::WriteFile(t->Project + "/res/values-de/.strings.bck", "stale"));
                      t->Form->SBSAve->click();
                  },
                  QMessageBox::Ok, "Save Error",

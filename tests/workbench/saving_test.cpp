@@ -44,13 +44,16 @@ qint64 FileInode(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
 }
 
+// ".strings.tmp" and ".strings.bck" beside "strings.xml".
 QString WorkFile(const QString &path)
 {
-    return path.left(path.lastIndexOf('.')) + ".tmp";
+    const QFileInfo file(path);
+    return file.path() + "/." + file.completeBaseName() + ".tmp";
 }
 QString BackupFile(const QString &path)
 {
-    return path.left(path.lastIndexOf('.')) + ".bck";
+    const QFileInfo file(path);
+    return file.path() + "/." + file.completeBaseName() + ".bck";
 }
 
 class SavingTest : public ::testing::Test, public TItemListDriver
@@ -223,6 +226,56 @@ TEST_F(SavingTest, SaveAllShowsOneBoxForTheFileThatFailsAndSavesTheOthers)
     EXPECT_FALSE(QFileInfo::exists(WorkFile(es)));
     EXPECT_FALSE(QFileInfo::exists(BackupFile(es)));
     EXPECT_FALSE(Form->SBSaveAll->isEnabled());
+}
+
+TEST_F(SavingTest, SaveAndSaveAllPutBackALanguageFileThatWentWhileOpen)
+{
+    const QString de = LanguageFile("values-de");
+    const QString es = LanguageFile("values-es");
+    const QString fr = LanguageFile("values-fr");
+    const auto leftOver = [](const QString &path) {
+        return QFileInfo(path).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const auto translations = [this](const QString &localeCode) {
+        QMap<QString, QString> texts;
+        for (const auto &item : FileOf(localeCode)->TransItems())
+            texts.insert(item->ID, item->TranslateValue());
+        return texts;
+    };
+    QList<TMessageBoxRecord> records;
+    ModalDriver::TMessageBoxAnswerer answerer(QMessageBox::Ok, &records);
+
+    // Save, the first since the open: through the work file, which alone holds the file's translations now.
+    EditFirstRow("de", "Erster");
+    ASSERT_TRUE(QFile::remove(de));
+    Form->SBSAve->click();
+    EXPECT_TRUE(records.isEmpty());
+    EXPECT_TRUE(TestSupport::ReadFile(de).contains(">Erster<"));
+    EXPECT_EQ(leftOver(de), QStringList{"strings.xml"});
+    EXPECT_FALSE(Form->SBSAve->isEnabled());
+
+    // Save All: a later save of the German file, whose folder went too, and the first of the Spanish one.
+    EditFirstRow("de", "Zweiter");
+    EditFirstRow("es", "Segundo");
+    EditFirstRow("fr", "Troisieme");
+    const QMap<QString, QString> german = translations("de"), spanish = translations("es");
+    ASSERT_TRUE(german.values().contains("Zweiter"));
+    ASSERT_TRUE(spanish.values().contains("Segundo"));
+    ASSERT_TRUE(QDir(QFileInfo(de).path()).removeRecursively());
+    ASSERT_TRUE(QFile::remove(es));
+    EXPECT_TRUE(Form->SaveAll());
+    EXPECT_TRUE(records.isEmpty());
+    EXPECT_TRUE(TestSupport::ReadFile(fr).contains(">Troisieme<"));
+    for (const QString &path : {de, es, fr})
+        EXPECT_EQ(leftOver(path), QStringList{"strings.xml"}) << path.toStdString();
+    EXPECT_FALSE(Form->SBSaveAll->isEnabled());
+
+    // Opened again, every translation is there.
+    Form->OpenProject(Project);
+    Form->TMCheckFileChanged->stop();
+    EXPECT_TRUE(records.isEmpty());
+    EXPECT_EQ(translations("de"), german);
+    EXPECT_EQ(translations("es"), spanish);
 }
 
 TEST_F(SavingTest, AFolderInTheFilesPlaceFailsTheSaveAndLosesNoContent)
