@@ -233,9 +233,14 @@ private:
 
 namespace GlossmillXml {
 
-// UTF-8 to a string, keeping a U+FEFF at its start: it is a character of the text, not a byte-order mark.
+// UTF-8 of the tree to a string, keeping a U+FEFF at its start: it is a character of the text, not a byte-order mark.
+// A character that XML cannot hold stands in the tree as Android's escape of it (see ToU8) and comes back as itself.
 QString ToQ(const char *Utf8, qsizetype Size = -1);
 inline QString ToQ(const std::string &Utf8) { return ToQ(Utf8.data(), qsizetype(Utf8.size())); }
+// A string to UTF-8 for the tree. A character that XML 1.0 cannot hold (a control but TAB, LF and CR, a surrogate
+// without its pair, U+FFFE, U+FFFF; a NUL included, which would end the text) becomes Android's escape "\uXXXX",
+// whose backslash a save writes as "&#92;": the build reads the character from it, and reading it back gives the
+// character, while an escape typed as it stands stays text.
 std::string ToU8(const QString &Text);
 
 // The part of a name after its first colon, and the part before it (empty without a colon).
@@ -276,6 +281,11 @@ QString EscapeAndroidApostrophes(const QString &Text, bool &InQuotes);
 // Whether Android's build reads the text as a reference rather than as text: "@null", "@empty",
 // "@[+][*][package:]type/name" or "?[*][package:][type/]name", names of letters, digits, "_", "." and "-".
 bool IsAndroidReference(QStringView Text);
+
+// Whether a save writes the names and values of Start's tree (Start included) so that reading gives them back: no
+// character that XML cannot hold in a value as it stands (a reference can have put one there; the escapes of ToU8 are
+// held), nor the stand-ins of ToU8's escapes or of "&#0160;" in a name, a comment or a processing instruction.
+bool ReadsBackAsWritten(const pugi::xml_node &Start);
 
 // Appends a new empty element as Parent's last child element, indented like its siblings.
 pugi::xml_node AppendChildElement(pugi::xml_node Parent, const char *Name);

@@ -68,7 +68,8 @@ std::string_view AndroidEscaped(std::string_view Text, bool &InQuotes, bool Skip
     return Buffer;
 }
 
-// Parses Text as element content; false unless it is well-formed and safe to put inside an element.
+// Parses Text as element content; false unless it is well-formed and safe to put inside an element, and reads back as
+// it was written.
 bool ParseFragment(std::string_view Text, pugi::xml_document &Fragment, bool NeedElement)
 {
     // pugixml drops a "<" that ends the text; written as parsed, the typed text would lose it.
@@ -106,7 +107,10 @@ bool ParseFragment(std::string_view Text, pugi::xml_document &Fragment, bool Nee
             break;
         }
     }
-    return element || !NeedElement;
+    if (!element && NeedElement)
+        return false;
+    // A reference can name what XML cannot hold; as text, what was typed stays.
+    return ReadsBackAsWritten(Fragment);
 }
 
 bool IsTextNode(const pugi::xml_node &Node)
