@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TReferenceCase{"NewId", "@+id/x", "@+id/x", "@+id/x", "", true},
                       TReferenceCase{"OtherPackage", "@android:string/ok", "@android:string/ok", "@android:string/ok", "", false},
                       TReferenceCase{"Attribute", "?attr/colorAccent", "?attr/colorAccent", "?attr/colorAccent", "", false},
-                      TReferenceCase{"AttributeByName", "?colorAccent", "?colorAccent", "?colorAccent", "", false}),
+                      TReferenceCase{"AttributeByName", "?colorAccent", "\\?colorAccent", "\\?colorAccent", "?colorAccent", false}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 // A text read from a language file goes the same way into the work file.
@@ -583,6 +583,16 @@ TEST_P(TypedTexts, ReachTheBuildAndOpenAgainAsTyped)
 INSTANTIATE_TEST_SUITE_P(
     Texts, TypedTexts,
     ::testing::Values(
+        // A question mark and a word name a theme attribute to the build, which fails where the app defines none.
+        TTypedTextCase{"QuestionMarkAndWord", false, "Question", "Frage", "?Frage", "\\?Frage", "\\?Frage"},
+        TTypedTextCase{"QuestionMarkAndWordInATitle", true, "Home", "Heim", "?home", "\\?home", "\\?home"},
+        TTypedTextCase{"QuestionMarkAndPackage", false, "Question", "Frage", "?android:home", "\\?android:home",
+                       "\\?android:home"},
+        TTypedTextCase{"QuestionMarkAfterBlanks", false, "Question", "Frage", "  ?Frage", "  \\?Frage", "\\?Frage"},
+        TTypedTextCase{"QuestionMarkInCData", false, "Question", "<![CDATA[<b>Frage</b>]]>", "?Frage",
+                       "<![CDATA[\\?Frage]]>", "\\?Frage"},
+        TTypedTextCase{"AttributeTheDefaultNames", false, "?home", "Heim", "?home", "?home", ""},
+        TTypedTextCase{"AttributeWithItsType", false, "Home", "Heim", "?attr/home", "?attr/home", ""},
         // What XML cannot hold goes as Android's escape, its backslash a reference; typed as it stands, it stays.
         TTypedTextCase{"LineTabulation", false, "A", "Eins", "a\x0B" "b", "a&#92;u000Bb", ""},
         TTypedTextCase{"ControlsAndNoncharacters", false, "A", "Eins", "\x01-\x0C-\xEF\xBF\xBE-\xEF\xBF\xBF",
