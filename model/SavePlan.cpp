@@ -116,9 +116,39 @@ std::string_view AndroidEscaped(std::string_view Text, bool &InQuotes, bool Skip
     return Buffer;
 }
 
+// Whether every prefix of the fragment's names is bound: declared within the fragment around the name, known to the
+// file (Known), one Android's files use, or xml.
+bool PrefixesBound(const pugi::xml_node &Fragment, const QHash<QString, QString> &Known)
+{
+    for (pugi::xml_node n = Fragment.first_child(); n; n = NextNode(n, Fragment)) {
+        if (n.type() != pugi::node_element)
+            continue;
+        auto bound = [&](const char *Name) {
+            const char *colon = std::strchr(Name, ':');
+            if (!colon)
+                return true;
+            const std::string prefix(Name, size_t(colon - Name));
+            if (prefix == "xml")
+                return true;
+            const std::string declaration = "xmlns:" + prefix;
+            for (pugi::xml_node up = n; up && up.type() == pugi::node_element; up = up.parent())
+                if (up.attribute(declaration.c_str()))
+                    return true;
+            return !PrefixUri(QString::fromStdString(prefix), Known).isEmpty();
+        };
+        if (!bound(n.name()))
+            return false;
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+            if (std::strcmp(a.name(), "xmlns") != 0 && std::strncmp(a.name(), "xmlns:", 6) != 0 && !bound(a.name()))
+                return false;
+    }
+    return true;
+}
+
 // Parses Text as element content; false unless it is well-formed and safe to put inside an element, and reads back as
-// it was written.
-bool ParseFragment(std::string_view Text, pugi::xml_document &Fragment, bool NeedElement)
+// it was written. Known: the namespaces of the file, where every prefix must be bound (typed markup).
+bool ParseFragment(std::string_view Text, pugi::xml_document &Fragment, bool NeedElement,
+                   const QHash<QString, QString> *Known)
 {
     // pugixml drops a "<" that ends the text; written as parsed, the typed text would lose it.
     if (!Text.empty() && Text.back() == '<')
@@ -158,7 +188,7 @@ bool ParseFragment(std::string_view Text, pugi::xml_document &Fragment, bool Nee
     if (!element && NeedElement)
         return false;
     // A reference can name what XML cannot hold; as text, what was typed stays.
-    return ReadsBackAsWritten(Fragment);
+    return ReadsBackAsWritten(Fragment) && (!Known || PrefixesBound(Fragment, *Known));
 }
 
 bool IsTextNode(const pugi::xml_node &Node)
@@ -256,7 +286,8 @@ QString TSavePlan::Title(const TTranslateItem &Item) const
     return title;
 }
 
-TContent TSavePlan::Content(const TItemText &Value, tContentKind Kind, const TItemText &Default)
+TContent TSavePlan::Content(const TItemText &Value, tContentKind Kind, const TItemText &Default,
+                            const QHash<QString, QString> &Known)
 {
     TContent content;
     std::string utf8Buffer, standInBuffer;
@@ -269,8 +300,9 @@ TContent TSavePlan::Content(const TItemText &Value, tContentKind Kind, const TIt
     const TAsDefault asDefault(utf8, Default);
     if ((Kind == ckMarkup || Kind == ckPlain) && std::strchr(text, '<')) {
         auto fragment = std::make_unique<pugi::xml_document>();
-        // Typed text holding a well-formed element is markup; text that was markup stays so while it is well-formed.
-        if (ParseFragment(text, *fragment, Kind == ckPlain)) {
+        // Typed text holding a well-formed element whose prefixes are bound is markup; text that was markup stays so
+        // while it is well-formed.
+        if (ParseFragment(text, *fragment, Kind == ckPlain, Kind == ckPlain ? &Known : nullptr)) {
             EscapeMarkupTexts(*fragment, asDefault);
             content.Fragment = std::move(fragment);
             return content;

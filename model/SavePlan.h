@@ -46,8 +46,10 @@ public:
     TSiteWrite AtSite(TTranslateItem &Item, bool HasTitle);
     // The content that a values string's Value is written as; Kind is how the item's text stood in its file, Default
     // the default's text (a theme attribute by name alone stays a reference only where that is the default's text
-    // too).
-    static TContent Content(const TItemText &Value, tContentKind Kind, const TItemText &Default = TItemText());
+    // too), Known the namespaces that the file knows besides Android's (typed markup using a prefix that neither
+    // binds is text).
+    static TContent Content(const TItemText &Value, tContentKind Kind, const TItemText &Default = TItemText(),
+                            const QHash<QString, QString> &Known = QHash<QString, QString>());
 
     // After the last site: an item that changed and has no site fails the save ("has no place"), unless it has no
     // text to lose; the others count as stored.

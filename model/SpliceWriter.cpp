@@ -205,7 +205,7 @@ bool TSpliceWriter::Save(TTransResourceFileNode &File, TSavePlan &Plan, std::str
         FWritten[k] = site.Value;
         if (!values)
             continue;
-        const TContent content = TSavePlan::Content(site.Value, File.ContentKindOf(&item), item.FBaseValue);
+        const TContent content = TSavePlan::Content(site.Value, File.ContentKindOf(&item), item.FBaseValue, File.FNamespaces);
         if (content.Fragment || !content.AsValue) {
             // Written as other than the value's own bytes: the bytes are kept as written, once.
             std::string bytes;
@@ -467,7 +467,7 @@ void TSpliceWriter::MakeDocument(const TTransResourceFileNode &File, TXmlDocumen
             continue;
         if (layout.Values) {
             const TTranslateItem &item = *items[size_t(FSiteItems[k])];
-            ApplyContent(sites[k], TSavePlan::Content(FWritten[k], File.ContentKindOf(&item), item.FBaseValue));
+            ApplyContent(sites[k], TSavePlan::Content(FWritten[k], File.ContentKindOf(&item), item.FBaseValue, File.FNamespaces));
         } else {
             WriteAttribute(FindAttribute(sites[k], "title"), FWritten[k]);
         }

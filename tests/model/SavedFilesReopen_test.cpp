@@ -609,7 +609,16 @@ INSTANTIATE_TEST_SUITE_P(
                        "&lt;b&gt;x&lt;/b&gt; &amp;#xD83D;&amp;#xDE00;", ""},
         TTypedTextCase{"BeyondUnicodeReferencedInMarkup", false, "A <b>x</b>", "A <b>x</b>", "<b>x</b> &#x110000;",
                        "&lt;b&gt;x&lt;/b&gt; &amp;#x110000;", ""},
-        TTypedTextCase{"ControlReferencedInMarkup", false, "A", "Eins", "<b>x</b>&#11;", "&lt;b&gt;x&lt;/b&gt;&amp;#11;", ""}),
+        TTypedTextCase{"ControlReferencedInMarkup", false, "A", "Eins", "<b>x</b>&#11;", "&lt;b&gt;x&lt;/b&gt;&amp;#11;", ""},
+        // Typed markup whose prefix nothing binds is text; bound, it is markup.
+        TTypedTextCase{"UnboundPrefix", false, "A", "Eins", "x <foo:bar>y</foo:bar>", "x &lt;foo:bar&gt;y&lt;/foo:bar&gt;", ""},
+        TTypedTextCase{"UnboundPrefixOfAnAttribute", false, "A", "Eins", "x <b foo:c=\"1\">y</b>",
+                       "x &lt;b foo:c=\"1\"&gt;y&lt;/b&gt;", ""},
+        TTypedTextCase{"PrefixTheTextDeclares", false, "A", "Eins", "x <foo:bar xmlns:foo=\"urn:x\">y</foo:bar>",
+                       "x <foo:bar xmlns:foo=\"urn:x\">y</foo:bar>", ""},
+        TTypedTextCase{"PrefixOfAndroidFiles", false, "A", "Eins", "<xliff:g id=\"n\">%d</xliff:g> x",
+                       "<xliff:g id=\"n\">%d</xliff:g> x", ""},
+        TTypedTextCase{"XmlPrefix", false, "A", "Eins", "x <b xml:lang=\"de\">y</b>", "x <b xml:lang=\"de\">y</b>", ""}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 // What a file held that XML cannot hold (a reference to a control character, U+FFFF as it stands), which Glossmill
