@@ -176,8 +176,8 @@ public:
 
     // A character in a text or an attribute value of the last load that a save would not write back as it was read: a
     // reference to no character (0, a surrogate, beyond U+10FFFF), which pugixml holds as bytes that are not UTF-8 or,
-    // for 0, as the end of that text (CutsText); or U+FDD0, which stands for "&#0160;" inside the writer. Valid until
-    // the tree changes.
+    // for 0, as the end of that text (CutsText); or U+FDD0 or U+FDD1, which stand for "&#0160;" and for the "&#92;"
+    // of an escape (ToU8) inside the writer, as they stand or referenced. Valid until the tree changes.
     struct TUnwritable
     {
         pugi::xml_node Node; // the text, or the element of the attribute
