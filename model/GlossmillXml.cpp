@@ -314,6 +314,64 @@ void TXmlDocument::setEncoding(const QString &Value)
 
 namespace GlossmillXml {
 
+namespace {
+
+// The escapes of WithEscapes as the characters they stand for.
+QString Unescaped(QString Text)
+{
+    qsizetype to = 0;
+    const qsizetype n = Text.size();
+    QChar *u = Text.data();
+    for (qsizetype from = 0; from < n;) {
+        int c = -1;
+        if (u[from] == QChar(EscapeSentinel) && n - from >= 6) {
+            char digits[5];
+            for (int i = 0; i < 5; ++i)
+                digits[i] = u[from + 1 + i].unicode() < 0x80 ? char(u[from + 1 + i].unicode()) : '\0';
+            c = EscapedCharAt(digits, digits + 5);
+        }
+        if (c >= 0) {
+            u[to++] = QChar(char16_t(c));
+            from += 6;
+        } else {
+            u[to++] = u[from++];
+        }
+    }
+    Text.truncate(to);
+    return Text;
+}
+
+// The UTF-8 of Text with each character that NeedsEscape holds for as the stand-in and its escape's digits.
+std::string WithEscapes(QStringView Text, qsizetype First)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out = Text.first(First).toUtf8().toStdString();
+    out.reserve(size_t(Text.size()) + 16);
+    const char16_t *u = Text.utf16();
+    const qsizetype n = Text.size();
+    qsizetype run = First;
+    for (qsizetype i = First; i < n; ++i) {
+        const char16_t c = u[i];
+        const bool high = c >= 0xD800 && c <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF;
+        if (high) {
+            ++i;
+            continue;
+        }
+        if (!NeedsEscape(c))
+            continue;
+        out += Text.sliced(run, i - run).toUtf8().toStdString();
+        out += EscapeSentinelUtf8;
+        out += 'u';
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += hex[(c >> shift) & 0xF];
+        run = i + 1;
+    }
+    out += Text.sliced(run).toUtf8().toStdString();
+    return out;
+}
+
+} // namespace
+
 QString ToQ(const char *Utf8, qsizetype Size)
 {
     if (Size < 0)
@@ -322,13 +380,25 @@ QString ToQ(const char *Utf8, qsizetype Size)
     qsizetype marks = 0;
     while (Size - 3 * marks >= 3 && std::memcmp(Utf8 + 3 * marks, "\xEF\xBB\xBF", 3) == 0)
         ++marks;
-    if (!marks)
-        return QString::fromUtf8(Utf8, Size);
-    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(Utf8 + 3 * marks, Size - 3 * marks);
+    QString text = marks ? QString(marks, QChar(0xFEFF)) + QString::fromUtf8(Utf8 + 3 * marks, Size - 3 * marks)
+                         : QString::fromUtf8(Utf8, Size);
+    if (std::string_view(Utf8, size_t(Size)).find(EscapeSentinelUtf8) != std::string_view::npos)
+        return Unescaped(std::move(text));
+    return text;
 }
 
 std::string ToU8(const QString &Text)
 {
+    // Most texts hold nothing to escape: one look at each unit.
+    const char16_t *u = reinterpret_cast<const char16_t *>(Text.utf16());
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c >= 0x20 && c < 0xD800)
+            continue;
+        if (c < 0x20 ? NeedsEscape(c) : c <= 0xDFFF || NeedsEscape(c))
+            return WithEscapes(Text, i);
+    }
     return Text.toStdString();
 }
 
@@ -406,8 +476,11 @@ TXmlContent ReadContent(const pugi::xml_node &Element)
     std::string text;
     if (markup) {
         content.Kind = ckMarkup;
-        for (pugi::xml_node child = Element.first_child(); child; child = child.next_sibling())
-            TXmlWriter(text, false).Write(child);
+        for (pugi::xml_node child = Element.first_child(); child; child = child.next_sibling()) {
+            TXmlWriter writer(text, false);
+            writer.SetModelText();
+            writer.Write(child);
+        }
         content.Text = ToQ(text);
         return content;
     }
@@ -493,6 +566,75 @@ bool IsAndroidReference(QStringView Text)
         return false;
     }
     return end == n && end > i;
+}
+
+namespace {
+
+// Whether the UTF-8 holds only well-formed characters that XML can hold as they stand, and stand-ins where
+// StandIns is set.
+bool HoldsAsItStands(const char *Utf8, bool StandIns)
+{
+    for (const auto *p = reinterpret_cast<const unsigned char *>(Utf8); *p;) {
+        if (*p >= 0x20 && *p < 0x80) {
+            ++p;
+            continue;
+        }
+        char32_t c = *p;
+        int length = 1;
+        if (*p >= 0xC2 && *p <= 0xDF) {
+            length = 2;
+            c &= 0x1F;
+        } else if (*p >= 0xE0 && *p <= 0xEF) {
+            length = 3;
+            c &= 0x0F;
+        } else if (*p >= 0xF0 && *p <= 0xF4) {
+            length = 4;
+            c &= 0x07;
+        } else if (*p >= 0x80) {
+            return false;
+        }
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            c = c << 6 | (p[i] & 0x3F);
+        }
+        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)))
+            return false;
+        if ((c | 1) == 0xFDD1 ? !StandIns : NeedsEscape(c))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadsBackAsWritten(const pugi::xml_node &Start)
+{
+    for (pugi::xml_node n = Start; n; n = NextNode(n, Start)) {
+        switch (n.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            if (!HoldsAsItStands(n.value(), true))
+                return false;
+            break;
+        case pugi::node_comment:
+        case pugi::node_pi:
+            if (!HoldsAsItStands(n.value(), false) || !HoldsAsItStands(n.name(), false))
+                return false;
+            break;
+        case pugi::node_element:
+            if (!HoldsAsItStands(n.name(), false))
+                return false;
+            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+                if (!HoldsAsItStands(a.name(), false) || !HoldsAsItStands(a.value(), true))
+                    return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
 }
 
 void AppendEscapedApostrophes(std::string &Out, std::string_view Value, bool &InQuotes)

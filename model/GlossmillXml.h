@@ -176,8 +176,8 @@ public:
 
     // A character in a text or an attribute value of the last load that a save would not write back as it was read: a
     // reference to no character (0, a surrogate, beyond U+10FFFF), which pugixml holds as bytes that are not UTF-8 or,
-    // for 0, as the end of that text (CutsText); or U+FDD0, which stands for "&#0160;" inside the writer. Valid until
-    // the tree changes.
+    // for 0, as the end of that text (CutsText); or U+FDD0 or U+FDD1, which stand for "&#0160;" and for the "&#92;"
+    // of an escape (ToU8) inside the writer, as they stand or referenced. Valid until the tree changes.
     struct TUnwritable
     {
         pugi::xml_node Node; // the text, or the element of the attribute
@@ -235,9 +235,14 @@ private:
 
 namespace GlossmillXml {
 
-// UTF-8 to a string, keeping a U+FEFF at its start: it is a character of the text, not a byte-order mark.
+// UTF-8 of the tree to a string, keeping a U+FEFF at its start: it is a character of the text, not a byte-order mark.
+// A character that XML cannot hold stands in the tree as Android's escape of it (see ToU8) and comes back as itself.
 QString ToQ(const char *Utf8, qsizetype Size = -1);
 inline QString ToQ(const std::string &Utf8) { return ToQ(Utf8.data(), qsizetype(Utf8.size())); }
+// A string to UTF-8 for the tree. A character that XML 1.0 cannot hold (a control but TAB, LF and CR, a surrogate
+// without its pair, U+FFFE, U+FFFF; a NUL included, which would end the text) becomes Android's escape "\uXXXX",
+// whose backslash a save writes as "&#92;": the build reads the character from it, and reading it back gives the
+// character, while an escape typed as it stands stays text.
 std::string ToU8(const QString &Text);
 
 // The part of a name after its first colon, and the part before it (empty without a colon).
@@ -278,6 +283,11 @@ QString EscapeAndroidApostrophes(const QString &Text, bool &InQuotes);
 // Whether Android's build reads the text as a reference rather than as text: "@null", "@empty",
 // "@[+][*][package:]type/name" or "?[*][package:][type/]name", names of letters, digits, "_", "." and "-".
 bool IsAndroidReference(QStringView Text);
+
+// Whether a save writes the names and values of Start's tree (Start included) so that reading gives them back: no
+// character that XML cannot hold in a value as it stands (a reference can have put one there; the escapes of ToU8 are
+// held), nor the stand-ins of ToU8's escapes or of "&#0160;" in a name, a comment or a processing instruction.
+bool ReadsBackAsWritten(const pugi::xml_node &Start);
 
 // Appends a new empty element as Parent's last child element, indented like its siblings.
 pugi::xml_node AppendChildElement(pugi::xml_node Parent, const char *Name);

@@ -91,7 +91,7 @@ struct TTextFacts
     bool CrLf = false;      // the first LF has a CR before it
     size_t SpacedSlash = 0; // "/>" with a space before it
     size_t TightSlash = 0;  // "/>" with anything else before it
-    bool Sentinel = false;  // U+FDD0 stands in the text (RefSentinelUtf8)
+    bool Sentinel = false;  // U+FDD0 or U+FDD1 stands in the text (RefSentinelUtf8, EscapeSentinelUtf8)
 };
 
 [[noreturn]] void RefuseText(const char *What, const unsigned char *Begin, const unsigned char *At)
@@ -218,7 +218,7 @@ private:
                 p += 2;
             } else if ((c & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
                 const char32_t cp = char32_t(c & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-                if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFDD0)
+                if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || (cp | 1) == 0xFDD1)
                     return Take(p);
                 p += 3;
             } else if (c < 0x80) {
@@ -276,7 +276,7 @@ private:
         }
         if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
             RefuseText("invalid UTF-8 at offset ", FBegin, p);
-        FFacts.Sentinel = FFacts.Sentinel || cp == 0xFDD0;
+        FFacts.Sentinel = FFacts.Sentinel || (cp | 1) == 0xFDD1;
         return p + len;
     }
 
@@ -288,8 +288,8 @@ private:
 };
 
 // The character references in Value that pugixml decodes ("&#" decimal or "&#x" hexadecimal digits, or none, then
-// ";") and that a save would not write back: 1 when one is a surrogate, beyond U+10FFFF or U+FDD0 (RefSentinelUtf8),
-// 2 when one is 0, or both; 0 for none.
+// ";") and that a save would not write back: 1 when one is a surrogate, beyond U+10FFFF, U+FDD0 or U+FDD1 (the
+// stand-ins), 2 when one is 0, or both; 0 for none.
 int UnwritableReferences(const char *Text, const char *End)
 {
     int found = 0;
@@ -311,7 +311,7 @@ int UnwritableReferences(const char *Text, const char *End)
             value = std::min<uint32_t>(value * (hex ? 16 : 10) + uint32_t(digit), 0x110000);
         }
         if (q < End && *q == ';')
-            found |= value == 0 ? 2 : (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF || value == 0xFDD0 ? 1 : 0;
+            found |= value == 0 ? 2 : (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF || (value | 1) == 0xFDD1 ? 1 : 0;
     }
     return found;
 }
@@ -338,15 +338,70 @@ void NoteUnwritableReferences(const pugi::xml_document &Raw, const pugi::xml_doc
     }
 }
 
-// Notes the texts and attribute values of Doc that hold U+FDD0 as it stands.
+bool HoldsSentinel(const char *Value)
+{
+    return std::strstr(Value, RefSentinelUtf8) || std::strstr(Value, EscapeSentinelUtf8);
+}
+
+// Notes the texts and attribute values of Doc that hold U+FDD0 or U+FDD1 as it stands.
 void NoteSentinels(const pugi::xml_document &Doc, std::vector<TXmlDocument::TUnwritable> &Found)
 {
     for (pugi::xml_node n = Doc.first_child(); n; n = GlossmillXml::NextNode(n, Doc)) {
-        if (n.type() == pugi::node_pcdata && std::strstr(n.value(), RefSentinelUtf8))
+        if ((n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) && HoldsSentinel(n.value()))
             Found.push_back({n, pugi::xml_attribute(), false});
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-            if (std::strstr(a.value(), RefSentinelUtf8))
+            if (HoldsSentinel(a.value()))
                 Found.push_back({n, a, false});
+    }
+}
+
+// Where the file writes Android's escape of a character that XML cannot hold ("&#92;" and "uXXXX"), the value as
+// pugixml gives it with the escape's backslash as its stand-in; empty where Raw, a text or attribute value as the file
+// holds it (references undecoded), holds none.
+std::string WithEscapeSentinels(const char *Raw, bool Attribute)
+{
+    static const char Backslash[] = "&#92;";
+    std::string marked;
+    const char *end = Raw + std::strlen(Raw);
+    const char *from = Raw;
+    for (const char *p = Raw; (p = std::strstr(p, Backslash)); p += 5) {
+        if (EscapedCharAt(p + 5, end) < 0)
+            continue;
+        marked.append(from, size_t(p - from));
+        marked += EscapeSentinelUtf8;
+        from = p + 5;
+    }
+    if (from == Raw)
+        return std::string();
+    marked.append(from);
+    // The rest decoded as the document's load decodes it.
+    const char quote = std::strchr(marked.c_str(), '"') ? '\'' : '"';
+    const std::string wrapped = Attribute ? std::string("<a v=") + quote + marked + quote + "/>" : "<a>" + marked + "</a>";
+    pugi::xml_document piece;
+    if (!piece.load_buffer(wrapped.data(), wrapped.size(), DocumentParseFlags, pugi::encoding_utf8))
+        return std::string();
+    const pugi::xml_node a = piece.first_child();
+    return Attribute ? a.first_attribute().value() : a.first_child().value();
+}
+
+// Puts the escapes' stand-ins (WithEscapeSentinels) into the texts and attribute values of Doc whose counterparts in
+// Raw, the same text parsed without decoding references, hold such an escape.
+void NoteEscapes(const pugi::xml_document &Raw, pugi::xml_document &Doc)
+{
+    for (pugi::xml_node r = Raw.first_child(), d = Doc.first_child(); r && d;
+         r = GlossmillXml::NextNode(r, Raw), d = GlossmillXml::NextNode(d, Doc)) {
+        if (r.type() == pugi::node_pcdata && std::strstr(r.value(), "&#92;u")) {
+            const std::string value = WithEscapeSentinels(r.value(), false);
+            if (!value.empty())
+                d.set_value(value.c_str());
+        }
+        for (pugi::xml_attribute a = r.first_attribute(), b = d.first_attribute(); a && b;
+             a = a.next_attribute(), b = b.next_attribute())
+            if (std::strstr(a.value(), "&#92;u")) {
+                const std::string value = WithEscapeSentinels(a.value(), true);
+                if (!value.empty())
+                    b.set_value(value.c_str());
+            }
     }
 }
 
@@ -500,7 +555,8 @@ void TXmlDocument::ParseUtf8(TParseBuffer &Text, int SpaceBeforeSlash, bool Layo
     // Where a reference that a save would not write back stands is found on a second parse that keeps references as
     // they are, taken before the text is parsed in place.
     std::unique_ptr<pugi::xml_document> raw;
-    if (UnwritableReferences(text.data(), text.data() + text.size())) {
+    const bool escapes = text.find("&#92;u") != std::string_view::npos;
+    if (escapes || UnwritableReferences(text.data(), text.data() + text.size())) {
         raw = std::make_unique<pugi::xml_document>();
         if (!raw->load_buffer(text.data(), text.size(), DocumentParseFlags & ~pugi::parse_escapes, pugi::encoding_utf8))
             raw.reset();
@@ -567,6 +623,8 @@ void TXmlDocument::ParseUtf8(TParseBuffer &Text, int SpaceBeforeSlash, bool Layo
         NoteUnwritableReferences(*raw, FDoc, FUnwritable);
     if (facts.Sentinel)
         NoteSentinels(FDoc, FUnwritable);
+    if (raw && escapes)
+        NoteEscapes(*raw, FDoc);
 }
 
 void TXmlDocument::EnsureLayout() const

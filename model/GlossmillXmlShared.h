@@ -12,6 +12,36 @@ namespace GlossmillXml::Impl {
 // into the file. U+FDD0 is a noncharacter: real text never holds it. This is its UTF-8.
 inline constexpr char RefSentinelUtf8[] = "\xEF\xB7\x90";
 
+// Stands in the tree for the backslash of Android's escape "\uXXXX" of a character that XML cannot hold
+// (NeedsEscape), so that the writer puts that backslash into the file as "&#92;" and reading tells the escape from
+// one typed as it stands. U+FDD1, a noncharacter as well; always followed by "u" and four hexadecimal digits.
+inline constexpr char EscapeSentinelUtf8[] = "\xEF\xB7\x91";
+inline constexpr char16_t EscapeSentinel = 0xFDD1;
+
+// The characters that a text holds only as Android's escape: those XML 1.0 forbids (controls but TAB, LF and CR,
+// surrogates, U+FFFE and U+FFFF) and the stand-in itself.
+inline bool NeedsEscape(char32_t c)
+{
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE
+        || c == 0xFFFF || c == EscapeSentinel;
+}
+
+// The character whose escape starts at p ("u" and four hexadecimal digits), when NeedsEscape holds for it; else -1.
+inline int EscapedCharAt(const char *p, const char *End)
+{
+    if (End - p < 5 || *p != 'u')
+        return -1;
+    int c = 0;
+    for (int i = 1; i <= 4; ++i) {
+        const char h = p[i];
+        const int digit = h >= '0' && h <= '9' ? h - '0' : (h | ' ') >= 'a' && (h | ' ') <= 'f' ? (h | ' ') - 'a' + 10 : -1;
+        if (digit < 0)
+            return -1;
+        c = c * 16 + digit;
+    }
+    return NeedsEscape(char32_t(c)) ? c : -1;
+}
+
 inline bool IsXmlSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';

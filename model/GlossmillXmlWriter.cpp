@@ -58,6 +58,26 @@ private:
 
 namespace {
 
+// The length of the character at p when XML cannot hold it as it stands (NeedsEscape), with the character in C; 0 for
+// any other, the stand-ins included.
+int UnholdableAt(const char *p, char32_t &C)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    if (u[0] < 0x20) {
+        C = u[0];
+        return NeedsEscape(C) ? 1 : 0;
+    }
+    if (u[0] == 0xEF && u[1] == 0xBF && (u[2] == 0xBE || u[2] == 0xBF)) {
+        C = 0xFFFE + (u[2] & 1);
+        return 3;
+    }
+    if (u[0] == 0xED && u[1] >= 0xA0 && u[1] <= 0xBF && (u[2] & 0xC0) == 0x80) {
+        C = 0xD000 | char32_t(u[1] & 0x3F) << 6 | (u[2] & 0x3F);
+        return 3;
+    }
+    return 0;
+}
+
 // What a byte of a text or attribute value asks of the writer.
 enum TByteClass : unsigned char {
     bcPlain = 0,    // copied as it is
@@ -67,8 +87,9 @@ enum TByteClass : unsigned char {
     bcGt,
     bcQuot,
     bcApos,
-    bcReference,    // a control character, written as a character reference
-    bcSentinelLead, // 0xEF: may start RefSentinelUtf8
+    bcReference,    // a control character: a character reference, or the escape of one XML cannot hold
+    bcSentinelLead, // 0xEF: may start a stand-in, U+FFFE or U+FFFF
+    bcSurrogate,    // 0xED: may start a surrogate, which a reference can have put into the tree
     bcMultiByte,    // starts a character that the target's charset may not hold
 };
 
@@ -101,6 +122,7 @@ struct TEscapeTables
                 for (int b = 0x80; b < 0x100; ++b)
                     c[b] = bcMultiByte;
             c[0xEF] = bcSentinelLead;
+            c[0xED] = bcSurrogate;
         }
     }
 
@@ -291,6 +313,18 @@ void TXmlWriter::Attributes(const pugi::xml_node &n, bool Raw)
     }
 }
 
+void TXmlWriter::EscapeOf(char32_t c)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    if (FModelText)
+        FOut += EscapeSentinelUtf8;
+    else
+        FOut += "&#92;";
+    FOut += 'u';
+    for (int shift = 12; shift >= 0; shift -= 4)
+        FOut += hex[(c >> shift) & 0xF];
+}
+
 void TXmlWriter::Reference(char32_t c)
 {
     char digits[10];
@@ -353,18 +387,40 @@ void TXmlWriter::Escaped(const char *s, char Quote)
             replacement = "&apos;";
             break;
         case bcReference:
-            FOut.append(run, size_t(s - run));
-            Reference(static_cast<unsigned char>(*s));
-            run = ++s;
-            continue;
         case bcSentinelLead:
-            if (s[1] == RefSentinelUtf8[1] && s[2] == RefSentinelUtf8[2]) {
+        case bcSurrogate: {
+            char32_t c = 0;
+            if (const int length = UnholdableAt(s, c)) {
+                FOut.append(run, size_t(s - run));
+                EscapeOf(c);
+                s += length;
+                run = s;
+                continue;
+            }
+            if (at(s) == bcReference) {
+                FOut.append(run, size_t(s - run));
+                Reference(static_cast<unsigned char>(*s));
+                run = ++s;
+                continue;
+            }
+            if (s[0] == RefSentinelUtf8[0] && s[1] == RefSentinelUtf8[1] && s[2] == RefSentinelUtf8[2]) {
                 FOut.append(run, size_t(s - run));
                 FOut += "&#0160;";
                 s += 3;
                 run = s;
                 continue;
             }
+            if (s[0] == EscapeSentinelUtf8[0] && s[1] == EscapeSentinelUtf8[1] && s[2] == EscapeSentinelUtf8[2]) {
+                FOut.append(run, size_t(s - run));
+                if (FModelText)
+                    FOut.append(s, 3);
+                else
+                    FOut += "&#92;";
+                s += 3;
+                run = s;
+                continue;
+            }
+        }
             [[fallthrough]];
         default: {
             // A character of one to four bytes, cut short only by the end of the text.
@@ -423,14 +479,14 @@ void TXmlWriter::Comment(const char *s)
 
 void TXmlWriter::CData(const char *s)
 {
-    // "]]>" cannot stand inside a section, and a reference only outside one: so the no-break space, the control
-    // characters that XML holds only as references and a carriage return, which reading would make a line feed (a
-    // typed text may have them), go between two sections.
+    // "]]>" cannot stand inside a section, and a reference only outside one: so the no-break space, a carriage return,
+    // which reading would make a line feed, and the escapes of the characters that XML cannot hold (a typed text may
+    // have them) go between two sections, each escape whole, so that reading finds it in one text.
     FOut += "<![CDATA[";
-    for (const char *p = s;; ++p) {
+    const char *end = s + std::strlen(s);
+    for (const char *p = s; p < end; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (!c)
-            break;
+        char32_t unholdable = 0;
         if (c == ']' && p[1] == ']' && p[2] == '>') {
             FOut.append(s, size_t(p - s));
             FOut += "]]]]><![CDATA[>";
@@ -441,7 +497,24 @@ void TXmlWriter::CData(const char *s)
             FOut += "]]>&#0160;<![CDATA[";
             s = p + 3;
             p += 2;
-        } else if (c < 0x20 && c != '\t' && c != '\n') {
+        } else if (c == 0xEF && p[1] == EscapeSentinelUtf8[1] && p[2] == EscapeSentinelUtf8[2] && !FModelText) {
+            FOut.append(s, size_t(p - s));
+            const size_t digits = EscapedCharAt(p + 3, end) >= 0 ? 5 : 0;
+            FOut += "]]>&#92;";
+            FOut.append(p + 3, digits);
+            FOut += "<![CDATA[";
+            s = p + 3 + digits;
+            p = s - 1;
+        } else if (const int length = UnholdableAt(p, unholdable)) {
+            FOut.append(s, size_t(p - s));
+            if (!FModelText)
+                FOut += "]]>";
+            EscapeOf(unholdable);
+            if (!FModelText)
+                FOut += "<![CDATA[";
+            s = p + length;
+            p = s - 1;
+        } else if (c == '\r') {
             FOut.append(s, size_t(p - s));
             FOut += "]]>";
             Reference(c);

@@ -63,7 +63,8 @@ private:
 };
 
 // Writes nodes as XML text. Text and attribute values get their markup characters as entities, except the "&" of a
-// reference to an entity that the document declares; characters that Charset cannot hold become character references.
+// reference to an entity that the document declares; characters that Charset cannot hold become character references,
+// and those that XML cannot hold Android's escapes (GlossmillXml::ToU8).
 // Out has its final text when the writer is gone.
 class TXmlWriter
 {
@@ -83,6 +84,9 @@ public:
     void Write(const pugi::xml_node &Start);
     // From now on tells Marks where each node stands (nullptr: no one).
     void SetMarks(TWriteMarks *Marks) { FMarks = Marks; }
+    // Writes markup as the model reads it rather than as a file holds it: an escape of a character that XML cannot
+    // hold keeps its stand-in, so that the text read (GlossmillXml::ToQ) has that character.
+    void SetModelText() { FModelText = true; }
 
     // Pieces: bytes as they are, a text or an attribute value escaped, a comment.
     void Bytes(const char *Data, size_t Size) { FOut.append(Data, Size); }
@@ -107,6 +111,8 @@ private:
     // Raw: the declaration's values, in which no reference stands for a character.
     void Attributes(const pugi::xml_node &n, bool Raw = false);
     void Reference(char32_t c);
+    // Android's escape of a character that XML cannot hold, its backslash as "&#92;" (or its stand-in for the model).
+    void EscapeOf(char32_t c);
     // Quote is the attribute's quote character, 0 for text.
     void Escaped(const char *s, char Quote);
     // S starts with "&": true when "&name;" follows and the document declares name.
@@ -126,6 +132,7 @@ private:
     const TLayoutMap *FEmptyTag;
     const std::unordered_set<const void *> *FSingleQuoted;
     TWriteMarks *FMarks = nullptr;
+    bool FModelText = false;
 };
 
 } // namespace GlossmillXml::Impl

@@ -129,7 +129,7 @@ void TTransResourceFileNode_Value::ParseXMLNode(pugi::xml_node Element)
                 kind = std::memchr(text, '<', size) ? ckEscapedMarkup : ckPlain;
             } else if (first) {
                 const TXmlContent content = ReadContent(e);
-                buffer = content.Text.toStdString();
+                buffer = ToU8(content.Text);
                 text = buffer.c_str();
                 size = buffer.size();
                 kind = content.Kind;

@@ -109,7 +109,7 @@ const char *TFileReader::ModelText(const char *Value, size_t &Size, std::string 
     const void *lead = std::memchr(Value, 0xEF, Size);
     if (wellFormed && (!lead || !std::strstr(static_cast<const char *>(lead), "\xEF\xB7\x90")))
         return Value;
-    Buffer = wellFormed ? std::string(Value, Size) : ToQ(Value, qsizetype(Size)).toStdString();
+    Buffer = wellFormed ? std::string(Value, Size) : ToU8(ToQ(Value, qsizetype(Size)));
     for (size_t at = Buffer.find("\xEF\xB7\x90"); at != std::string::npos; at = Buffer.find("\xEF\xB7\x90", at + 7))
         Buffer.replace(at, 3, "&#0160;");
     Size = Buffer.size();

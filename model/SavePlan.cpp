@@ -30,26 +30,74 @@ bool IsWhitespaceOnly(const char *s)
     return true;
 }
 
-// Where the "@" or "?" that makes the build take Text for a reference stands, when it is none; -1 otherwise.
-// SkipSpace: blanks around the text do not count.
-qsizetype ReferenceMarkToEscape(std::string_view Text, bool SkipSpace)
+// Text without the blanks around it, all of it when it is nothing but blanks.
+std::string_view Core(std::string_view Text)
 {
     size_t start = 0, end = Text.size();
-    if (SkipSpace) {
-        while (start < end && IsSplitSpace(Text[start]))
-            ++start;
-        while (end > start && IsSplitSpace(Text[end - 1]))
-            --end;
+    while (start < end && IsSplitSpace(Text[start]))
+        ++start;
+    while (end > start && IsSplitSpace(Text[end - 1]))
+        --end;
+    return start == end ? Text : Text.substr(start, end - start);
+}
+
+// Whether a text is its default's text, blanks around either aside; asked only where the answer decides something.
+class TAsDefault
+{
+public:
+    TAsDefault(std::string_view Text, const TItemText &Default) : FText(Text), FDefault(&Default) {}
+    explicit TAsDefault(bool Same) : FSame(Same) {}
+    bool operator()() const
+    {
+        if (FSame < 0) {
+            std::string buffer;
+            FSame = Core(FText) == Core(FDefault->Utf8(buffer));
+        }
+        return FSame > 0;
     }
-    if (start == end || (Text[start] != '@' && Text[start] != '?'))
+
+private:
+    std::string_view FText;
+    const TItemText *FDefault = nullptr;
+    mutable int FSame = -1;
+};
+
+// A reference to a theme attribute that names its type: "?[*][package:]attr/name".
+bool NamesAttributeType(QStringView Reference)
+{
+    const qsizetype slash = Reference.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return false;
+    const qsizetype colon = Reference.first(slash).indexOf(QLatin1Char(':'));
+    qsizetype type = colon >= 0 ? colon + 1 : 1;
+    if (colon < 0 && type < slash && Reference[type] == QLatin1Char('*'))
+        ++type;
+    return Reference.sliced(type, slash - type) == u"attr";
+}
+
+// Where the "@" or "?" that makes the build take Text for a reference stands, when the text is not one it may be; -1
+// otherwise. A theme attribute by its name alone ("?name", "?package:name") is a reference only where the app or the
+// package defines that attribute, which holds for the default's text, not for a word that happens to follow a
+// question mark: it stays a reference only where the default's text is that very reference. SkipSpace: blanks around
+// the text do not count.
+qsizetype ReferenceMarkToEscape(std::string_view Text, bool SkipSpace, const TAsDefault &AsDefault)
+{
+    const std::string_view core = SkipSpace ? Core(Text) : Text;
+    if (core.empty() || (core[0] != '@' && core[0] != '?'))
         return -1;
-    return IsAndroidReference(ToQ(Text.data() + start, qsizetype(end - start))) ? -1 : qsizetype(start);
+    const qsizetype start = core.data() - Text.data();
+    const QString reference = ToQ(core.data(), qsizetype(core.size()));
+    if (!IsAndroidReference(reference))
+        return start;
+    if (core[0] == '?' && !NamesAttributeType(reference) && !AsDefault())
+        return start;
+    return -1;
 }
 
 // Text with Android's escapes: an apostrophe outside double quotes gets a backslash, and so does a reference mark that
 // would make the build read the text as a reference. A view of Text where nothing changes; else Buffer holds it.
 // InQuotes carries the quoting across the pieces of one value.
-std::string_view AndroidEscaped(std::string_view Text, bool &InQuotes, bool SkipSpace, bool EscapeMark,
+std::string_view AndroidEscaped(std::string_view Text, bool &InQuotes, bool SkipSpace, const TAsDefault *EscapeMark,
                                 std::string &Buffer)
 {
     std::string escaped;
@@ -59,7 +107,7 @@ std::string_view AndroidEscaped(std::string_view Text, bool &InQuotes, bool Skip
             escaped.clear();
     }
     const std::string_view text = escaped.empty() ? Text : std::string_view(escaped);
-    const qsizetype mark = EscapeMark ? ReferenceMarkToEscape(text, SkipSpace) : -1;
+    const qsizetype mark = EscapeMark ? ReferenceMarkToEscape(text, SkipSpace, *EscapeMark) : -1;
     if (mark < 0 && escaped.empty())
         return Text;
     Buffer = std::string(text);
@@ -68,8 +116,39 @@ std::string_view AndroidEscaped(std::string_view Text, bool &InQuotes, bool Skip
     return Buffer;
 }
 
-// Parses Text as element content; false unless it is well-formed and safe to put inside an element.
-bool ParseFragment(std::string_view Text, pugi::xml_document &Fragment, bool NeedElement)
+// Whether every prefix of the fragment's names is bound: declared within the fragment around the name, known to the
+// file (Known), one Android's files use, or xml.
+bool PrefixesBound(const pugi::xml_node &Fragment, const QHash<QString, QString> &Known)
+{
+    for (pugi::xml_node n = Fragment.first_child(); n; n = NextNode(n, Fragment)) {
+        if (n.type() != pugi::node_element)
+            continue;
+        auto bound = [&](const char *Name) {
+            const char *colon = std::strchr(Name, ':');
+            if (!colon)
+                return true;
+            const std::string prefix(Name, size_t(colon - Name));
+            if (prefix == "xml")
+                return true;
+            const std::string declaration = "xmlns:" + prefix;
+            for (pugi::xml_node up = n; up && up.type() == pugi::node_element; up = up.parent())
+                if (up.attribute(declaration.c_str()))
+                    return true;
+            return !PrefixUri(QString::fromStdString(prefix), Known).isEmpty();
+        };
+        if (!bound(n.name()))
+            return false;
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+            if (std::strcmp(a.name(), "xmlns") != 0 && std::strncmp(a.name(), "xmlns:", 6) != 0 && !bound(a.name()))
+                return false;
+    }
+    return true;
+}
+
+// Parses Text as element content; false unless it is well-formed and safe to put inside an element, and reads back as
+// it was written. Known: the namespaces of the file, where every prefix must be bound (typed markup).
+bool ParseFragment(std::string_view Text, pugi::xml_document &Fragment, bool NeedElement,
+                   const QHash<QString, QString> *Known)
 {
     // pugixml drops a "<" that ends the text; written as parsed, the typed text would lose it.
     if (!Text.empty() && Text.back() == '<')
@@ -106,7 +185,10 @@ bool ParseFragment(std::string_view Text, pugi::xml_document &Fragment, bool Nee
             break;
         }
     }
-    return element || !NeedElement;
+    if (!element && NeedElement)
+        return false;
+    // A reference can name what XML cannot hold; as text, what was typed stays.
+    return ReadsBackAsWritten(Fragment) && (!Known || PrefixesBound(Fragment, *Known));
 }
 
 bool IsTextNode(const pugi::xml_node &Node)
@@ -116,7 +198,7 @@ bool IsTextNode(const pugi::xml_node &Node)
 
 // The build reads markup's text without its tags: its apostrophes are escaped across the text nodes, and a reference
 // mark at the start of its text in the text node that begins it.
-void EscapeMarkupTexts(pugi::xml_node Start)
+void EscapeMarkupTexts(pugi::xml_node Start, const TAsDefault &AsDefault)
 {
     bool inQuotes = false;
     std::string text, buffer;
@@ -125,17 +207,17 @@ void EscapeMarkupTexts(pugi::xml_node Start)
         if (!IsTextNode(n))
             continue;
         const std::string_view value(n.value());
-        const std::string_view escaped = AndroidEscaped(value, inQuotes, false, false, buffer);
+        const std::string_view escaped = AndroidEscaped(value, inQuotes, false, nullptr, buffer);
         if (escaped.data() != value.data())
             n.set_value(std::string(escaped).c_str());
         if (!first && !IsWhitespaceOnly(n.value()))
             first = n;
         text += n.value();
     }
-    if (!first || ReferenceMarkToEscape(text, true) < 0)
+    if (!first || ReferenceMarkToEscape(text, true, AsDefault) < 0)
         return;
     std::string value = first.value();
-    const qsizetype at = ReferenceMarkToEscape(value, true);
+    const qsizetype at = ReferenceMarkToEscape(value, true, TAsDefault(false));
     if (at < 0)
         return;
     value.insert(size_t(at), 1, '\\');
@@ -188,21 +270,24 @@ QString TSavePlan::Title(const TTranslateItem &Item) const
     // A menu item left untranslated, or one the language's file lacked, would be a blank entry in the app.
     const bool untranslated = Item.FTranslateState == tsDontTranslate || Item.FTranslateState == tsBaseNotPresent;
     QString title;
+    bool asDefault = true;
     if (FFile.IsBase() || !untranslated || !Item.FTranslatedValue.isEmpty()) {
         title = Item.GetFinalValueToSave(FKeep);
+        asDefault = Item.FTranslatedValue == Item.FBaseValue;
     } else {
         // The default's item of this text, whitespace and all; where identifiers repeat, its text alone.
         const TTranslateItem *base = FFile.FBaseTemplate ? FFile.FBaseTemplate->GetItemByID(Item.ID) : nullptr;
         title = base && base->FBaseValue == Item.FBaseValue ? base->GetFinalValueToSave(FKeep) : Item.FBaseValue.get();
     }
     const std::string utf8 = ToU8(title);
-    const qsizetype mark = ReferenceMarkToEscape(utf8, false);
+    const qsizetype mark = ReferenceMarkToEscape(utf8, false, TAsDefault(asDefault));
     if (mark >= 0)
         title.insert(mark, QLatin1Char('\\'));
     return title;
 }
 
-TContent TSavePlan::Content(const TItemText &Value, tContentKind Kind)
+TContent TSavePlan::Content(const TItemText &Value, tContentKind Kind, const TItemText &Default,
+                            const QHash<QString, QString> &Known)
 {
     TContent content;
     std::string utf8Buffer, standInBuffer;
@@ -212,11 +297,13 @@ TContent TSavePlan::Content(const TItemText &Value, tContentKind Kind)
         content.AsValue = true;
         return content;
     }
+    const TAsDefault asDefault(utf8, Default);
     if ((Kind == ckMarkup || Kind == ckPlain) && std::strchr(text, '<')) {
         auto fragment = std::make_unique<pugi::xml_document>();
-        // Typed text holding a well-formed element is markup; text that was markup stays so while it is well-formed.
-        if (ParseFragment(text, *fragment, Kind == ckPlain)) {
-            EscapeMarkupTexts(*fragment);
+        // Typed text holding a well-formed element whose prefixes are bound is markup; text that was markup stays so
+        // while it is well-formed.
+        if (ParseFragment(text, *fragment, Kind == ckPlain, Kind == ckPlain ? &Known : nullptr)) {
+            EscapeMarkupTexts(*fragment, asDefault);
             content.Fragment = std::move(fragment);
             return content;
         }
@@ -225,17 +312,10 @@ TContent TSavePlan::Content(const TItemText &Value, tContentKind Kind)
     if (Kind == ckCData) {
         // Blanks around the text stay outside the section, as they stood.
         const std::string_view all(text);
-        size_t start = 0, end = all.size();
-        while (start < end && IsSplitSpace(all[start]))
-            ++start;
-        while (end > start && IsSplitSpace(all[end - 1]))
-            --end;
-        if (start == end) {
-            start = 0;
-            end = all.size();
-        }
+        const std::string_view inside = Core(all);
+        const size_t start = size_t(inside.data() - all.data()), end = start + inside.size();
         std::string buffer;
-        const std::string core(AndroidEscaped(all.substr(start, end - start), inQuotes, false, true, buffer));
+        const std::string core(AndroidEscaped(all.substr(start, end - start), inQuotes, false, &asDefault, buffer));
         auto fragment = std::make_unique<pugi::xml_document>();
         if (start > 0)
             fragment->append_child(pugi::node_pcdata).set_value(std::string(all.substr(0, start)).c_str());
@@ -245,7 +325,7 @@ TContent TSavePlan::Content(const TItemText &Value, tContentKind Kind)
         content.Fragment = std::move(fragment);
         return content;
     }
-    const std::string_view escaped = AndroidEscaped(text, inQuotes, true, true, content.Buffer);
+    const std::string_view escaped = AndroidEscaped(text, inQuotes, true, &asDefault, content.Buffer);
     if (escaped.data() == content.Buffer.data())
         return content;
     content.AsValue = text == utf8;

@@ -47,8 +47,12 @@ public:
     };
     // The site of Item (menus: HasTitle, the element has a "title"); the item counts as stored once written.
     TSiteWrite AtSite(TTranslateItem &Item, bool HasTitle);
-    // The content that a values string's Value is written as; Kind is how the item's text stood in its file.
-    static TContent Content(const TItemText &Value, tContentKind Kind);
+    // The content that a values string's Value is written as; Kind is how the item's text stood in its file, Default
+    // the default's text (a theme attribute by name alone stays a reference only where that is the default's text
+    // too), Known the namespaces that the file knows besides Android's (typed markup using a prefix that neither
+    // binds is text).
+    static TContent Content(const TItemText &Value, tContentKind Kind, const TItemText &Default = TItemText(),
+                            const QHash<QString, QString> &Known = QHash<QString, QString>());
 
     // After the last site: an item that changed and has no site fails the save ("has no place"), unless it has no
     // text to lose; the others count as stored.
@@ -77,7 +81,7 @@ private:
     void Store(TTranslateItem &Item);
     // A menu item's title as written: its translation, or, for an item left untranslated (tsDontTranslate or
     // tsBaseNotPresent with no text), the default's title as the default has it, so that the menu shows the default,
-    // not a blank; either with its reference mark escaped when it is no reference.
+    // not a blank; either with its reference mark escaped where a value's would be (Content).
     QString Title(const TTranslateItem &Item) const;
 
     TTransResourceFileNode &FFile;

@@ -210,7 +210,7 @@ bool TSpliceWriter::Save(TTransResourceFileNode &File, TSavePlan &Plan, std::str
         FWritten[k] = site.Value;
         if (!values)
             continue;
-        const TContent content = TSavePlan::Content(site.Value, File.ContentKindOf(&item));
+        const TContent content = TSavePlan::Content(site.Value, File.ContentKindOf(&item), item.FBaseValue, File.FNamespaces);
         if (content.Fragment || !content.AsValue) {
             // Written as other than the value's own bytes: the bytes are kept as written, once.
             std::string bytes;
@@ -470,10 +470,12 @@ void TSpliceWriter::MakeDocument(const TTransResourceFileNode &File, TXmlDocumen
     for (size_t k = 0; k < sites.size(); ++k) {
         if (!FWrote[k])
             continue;
-        if (layout.Values)
-            ApplyContent(sites[k], TSavePlan::Content(FWritten[k], File.ContentKindOf(items[size_t(FSiteItems[k])].get())));
-        else
+        if (layout.Values) {
+            const TTranslateItem &item = *items[size_t(FSiteItems[k])];
+            ApplyContent(sites[k], TSavePlan::Content(FWritten[k], File.ContentKindOf(&item), item.FBaseValue, File.FNamespaces));
+        } else {
             WriteAttribute(FindAttribute(sites[k], "title"), FWritten[k]);
+        }
     }
     for (size_t c = 0; c < collections.size(); ++c) {
         if (FCollectionAt[c] < 0)

@@ -89,7 +89,7 @@ const char *TItemText::Utf8(std::string &Buffer) const
 {
     if (const char *raw = RawUtf8())
         return raw;
-    Buffer = get().toStdString();
+    Buffer = GlossmillXml::ToU8(get());
     return Buffer.c_str();
 }
 

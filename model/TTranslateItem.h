@@ -62,7 +62,8 @@ public:
 
     // The NUL-terminated UTF-8 bytes while the text is raw; nullptr once it is a string (or empty).
     const char *RawUtf8() const { return FBits && !IsShared() ? reinterpret_cast<const char *>(FBits) : nullptr; }
-    // The text's UTF-8: its own bytes while raw, else the string's converted into Buffer.
+    // The text's UTF-8 as the tree holds it: its own bytes while raw, else the string's converted into Buffer
+    // (GlossmillXml::ToU8).
     const char *Utf8(std::string &Buffer) const;
     // Makes the text the bytes at Utf8, NUL-terminated at an even address, which must outlive every copy of it.
     void SetRawUtf8(const char *Utf8);

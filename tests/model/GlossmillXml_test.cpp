@@ -556,8 +556,9 @@ TEST(XmlDocument, TakeDoctypeKeepsTheDeclarationsOnlyTheTargetHas)
     EXPECT_TRUE(plain.SaveToBytes().contains("Etar DE"));
 }
 
-// What the writer puts into the file for a value written into a document: markup characters as entities, control
-// characters and characters the encoding cannot hold as character references, "&#0160;" as itself.
+// What the writer puts into the file for a value written into a document: markup characters as entities, TAB, LF and
+// CR where reading would change them and characters the encoding cannot hold as character references, "&#0160;" as
+// itself, and what XML cannot hold at all as Android's escape with its backslash as a reference.
 struct TWrittenValueCase
 {
     const char *Name;
@@ -595,7 +596,7 @@ INSTANTIATE_TEST_SUITE_P(
     Values, XmlWrittenValue,
     ::testing::Values(
         TWrittenValueCase{"ControlCharacters", "<r><s t=\"\">", "a\tb\nc\rd\x01" "e\x1F", "a\tb\nc\rd\x01",
-                          "<r><s t=\"a&#9;b&#10;c&#13;d&#1;\">a\tb\nc&#13;d&#1;e&#31;</s></r>\n"},
+                          "<r><s t=\"a&#9;b&#10;c&#13;d&#92;u0001\">a\tb\nc&#13;d&#92;u0001e&#92;u001F</s></r>\n"},
         TWrittenValueCase{"MarkupCharacters", "<r><s t=\"\">", "<a href=\"x\">'&'</a", "<'&\">",
                           "<r><s t=\"&lt;'&amp;&quot;>\">&lt;a href=\"x\"&gt;'&amp;'&lt;/a</s></r>\n"},
         TWrittenValueCase{"SingleQuotedAttribute", "<r><s t=''>", "it's", "it's \"q\" &amp; <",
@@ -603,7 +604,7 @@ INSTANTIATE_TEST_SUITE_P(
         TWrittenValueCase{"NoBreakSpaceReferences", "<r><s t=\"\">", "&#0160;é&#0160;&#0160;&lt;&#0160;", "&#0160;x&#0160;",
                           "<r><s t=\"&#0160;x&#0160;\">&#0160;é&#0160;&#0160;&amp;lt;&#0160;</s></r>\n"},
         TWrittenValueCase{"Utf8KeepsEveryCharacter", "<r><s t=\"\">", "\xEF\xBF\xBD \xEF\xB7\x91 日本 😀", "ü 😀 \xEF\xBF\xBF",
-                          "<r><s t=\"ü 😀 \xEF\xBF\xBF\">\xEF\xBF\xBD \xEF\xB7\x91 日本 😀</s></r>\n"},
+                          "<r><s t=\"ü 😀 &#92;uFFFF\">\xEF\xBF\xBD &#92;uFDD1 日本 😀</s></r>\n"},
         TWrittenValueCase{"Latin1ReferencesWhatItCannotHold", Latin1Head, "Grüße € 😀 &#0160;ÿ", "ä日😀&#0160;",
                           "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r><s t=\"\xE4&#26085;&#128512;&#0160;\">Gr\xFC\xDF"
                           "e &#8364; &#128512; &#0160;\xFF</s></r>\n"},
@@ -753,7 +754,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, XmlTextCheck,
     ::testing::Values(TTextCheckCase{"TwoBytes", "\xC3\xA9", true}, TTextCheckCase{"ThreeBytes", "\xE6\x97\xA5", true},
                       TTextCheckCase{"FourBytes", "\xF0\x9F\x98\x80", true},
-                      TTextCheckCase{"Mixed", "a\xC3\xA9\tb\xE6\x97\xA5\n\xF0\x9F\x98\x80\n\xEF\xBF\xBFz", true},
+                      TTextCheckCase{"Mixed", "a\xC3\xA9\tb\xE6\x97\xA5\n\xF0\x9F\x98\x80\n\xEF\xBF\xBDz", true},
                       TTextCheckCase{"Delete", "\x7F", true}, TTextCheckCase{"Control", QByteArray("\x01", 1), false},
                       TTextCheckCase{"Nul", QByteArray("\0", 1), false}, TTextCheckCase{"Escape", "\x1B", false},
                       TTextCheckCase{"LoneContinuation", "\x80", false}, TTextCheckCase{"OverlongTwo", "\xC0\xAF", false},

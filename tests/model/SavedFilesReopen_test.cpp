@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TReferenceCase{"NewId", "@+id/x", "@+id/x", "@+id/x", "", true},
                       TReferenceCase{"OtherPackage", "@android:string/ok", "@android:string/ok", "@android:string/ok", "", false},
                       TReferenceCase{"Attribute", "?attr/colorAccent", "?attr/colorAccent", "?attr/colorAccent", "", false},
-                      TReferenceCase{"AttributeByName", "?colorAccent", "?colorAccent", "?colorAccent", "", false}),
+                      TReferenceCase{"AttributeByName", "?colorAccent", "\\?colorAccent", "\\?colorAccent", "?colorAccent", false}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 // A text read from a language file goes the same way into the work file.
@@ -364,11 +364,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TTypedCase{"LessThanAfterMarkup", "A <b>x</b>", "<b>Z</b><", "&lt;b&gt;Z&lt;/b&gt;&lt;"},
                       TTypedCase{"LessThanInPlainText", "A", "<b>Z</b> <", "&lt;b&gt;Z&lt;/b&gt; &lt;"},
                       TTypedCase{"Markup", "A <b>x</b>", "<b>Z</b> <i>y</i>", "<b>Z</b> <i>y</i>"},
-                      TTypedCase{"ControlCharacterInCData", "<![CDATA[<b>x</b>]]>", "a\x02<b>", "<![CDATA[a]]>&#2;<![CDATA[<b>]]>"},
+                      TTypedCase{"ControlCharacterInCData", "<![CDATA[<b>x</b>]]>", "a\x02<b>", "<![CDATA[a]]>&#92;u0002<![CDATA[<b>]]>"},
                       TTypedCase{"CarriageReturnInCData", "<![CDATA[<b>x</b>]]>", "a\rb", "<![CDATA[a]]>&#13;<![CDATA[b]]>"},
                       TTypedCase{"DoubleHyphenInAComment", "A <b>x</b>", "<!-- a--b -->x", "&lt;!-- a--b --&gt;x"},
                       TTypedCase{"HyphenEndingAComment", "A <b>x</b>", "<!--a--->x", "&lt;!--a---&gt;x"},
-                      TTypedCase{"ControlCharacterInAComment", "A <b>x</b>", "<!--\x01-->x", "&lt;!--&#1;--&gt;x"},
+                      TTypedCase{"ControlCharacterInAComment", "A <b>x</b>", "<!--\x01-->x", "&lt;!--&#92;u0001--&gt;x"},
                       TTypedCase{"Comment", "A <b>x</b>", "<!-- a-b -->x", "<!-- a-b -->x"}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
@@ -473,6 +473,10 @@ INSTANTIATE_TEST_SUITE_P(
         // U+FDD0 stands for "&#0160;" inside the writer: only a string's text may take it so.
         Language("NoncharacterOfTheWriterInAName", "  <string name=\"a\xEF\xB7\x90\">X</string>\n" + StringXml("a", "X"), false),
         Language("NoncharacterReferenceInAPlural", StringXml("a", "X") + "  <plurals name=\"p\"><item quantity=\"one\">&#xFDD0;</item></plurals>\n", false),
+        // U+FDD1 stands for the backslash of the escape of a character that XML cannot hold.
+        Language("EscapeNoncharacterInAName", "  <string name=\"a\xEF\xB7\x91\">X</string>\n" + StringXml("a", "X"), false),
+        Language("EscapeNoncharacterReferenceInAPlural", StringXml("a", "X") + "  <plurals name=\"p\"><item quantity=\"one\">&#xFDD1;u0001</item></plurals>\n", false),
+        Language("EscapeInAPlural", StringXml("a", "X") + "  <plurals name=\"p\"><item quantity=\"one\">&#92;u0001</item></plurals>\n", true),
         Language("UpperCaseXReference", StringXml("a", "&#XD800;"), true),
         TOddFileCase{"QuoteInTheDeclaration", PlainDefault,
                      "<?xml version='1.0' encoding='ut\"f-8'?>\n<resources>" + StringXml("a", "X") + "</resources>\n", true},
@@ -529,4 +533,145 @@ TEST(SavedFilesReopen, MenuItemWithTwoIdsOpensOnlyWhereItsSaveOpensAgain)
         return;
     ASSERT_TRUE(project.Lang->SaveFile(QString()));
     EXPECT_TRUE(TReopened(project).Opened()) << project.LangFile().toStdString();
+}
+
+namespace {
+
+// A text typed into a string or a menu title, saved by either writer: Android's tools take the file, the build shows
+// what was typed, and opening the file again shows it too.
+struct TTypedTextCase
+{
+    const char *Name;
+    bool Menu;
+    QByteArray Default; // the string's text (or the item's title, as in an attribute) in the default file
+    QByteArray Own;     // the same in the language file before the edit
+    QByteArray Typed;   // UTF-8, a NUL included where there is one
+    QByteArray Written; // the string's content (or the title) in the saved file
+    QByteArray Read;    // what opening the saved file shows, where that is not what was typed (resource syntax)
+};
+
+void PrintTo(const TTypedTextCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
+class TypedTexts : public ::testing::TestWithParam<TTypedTextCase>
+{
+};
+
+QByteArray MenuXml(const QByteArray &Title)
+{
+    return "<menu>\n  <item id=\"@+id/a\" title=\"" + Title + "\" />\n</menu>\n";
+}
+
+// Splicing chosen as files are opened, and set back however the test ends.
+struct TWriterChoice
+{
+    explicit TWriterChoice(bool Splice) { TTransResourceFileNode::SpliceWriting = Splice; }
+    ~TWriterChoice() { TTransResourceFileNode::SpliceWriting = true; }
+};
+
+} // namespace
+
+TEST_P(TypedTexts, ReachTheBuildAndOpenAgainAsTyped)
+{
+    const TTypedTextCase &c = GetParam();
+    const QString typed = QString::fromUtf8(c.Typed);
+    const char *id = c.Menu ? "@+id/a" : "a";
+    QStringList missing;
+    QByteArray saved[2];
+    for (const bool splice : {false, true}) {
+        SCOPED_TRACE(splice ? "splice writer" : "tree writer");
+        const TWriterChoice choice(splice);
+        TNodePair project;
+        if (c.Menu)
+            ASSERT_TRUE(project.Open(MenuXml(c.Default), MenuXml(c.Own), true));
+        else
+            ASSERT_TRUE(project.Open(ValuesXml(StringXml("a", c.Default)), ValuesXml(StringXml("a", c.Own))));
+        ASSERT_TRUE(project.LangParsed);
+        Edit(*project.Lang, project.Item(id), typed);
+        ASSERT_TRUE(project.Lang->SaveFile(QString()));
+        saved[splice] = project.LangFile();
+        const QByteArray written = c.Menu ? "title=\"" + c.Written + "\"" : "<string name=\"a\">" + c.Written + "</string>";
+        EXPECT_TRUE(saved[splice].contains(written)) << saved[splice].toStdString();
+
+        // The build, before opening again writes a work file beside the saved one. An attribute that the texts may
+        // name by itself is defined.
+        ASSERT_TRUE(TestSupport::WriteFile(project.Dir.path() + "/AndroidManifest.xml", "<manifest package=\"org.example.typed\"/>\n"));
+        ASSERT_TRUE(c.Menu || TestSupport::WriteFile(project.Dir.path() + "/res/values/attrs.xml",
+                                                     "<resources>\n  <attr name=\"home\" format=\"string\" />\n</resources>\n"));
+        EXPECT_EQ(TestSupport::AndroidToolsRefusal(project.Dir.path(), &missing).toStdString(), "") << saved[splice].toStdString();
+
+        const TReopened again(project);
+        ASSERT_TRUE(again.Opened()) << saved[splice].toStdString();
+        EXPECT_EQ(again.Text(id), c.Read.isEmpty() ? typed : QString::fromUtf8(c.Read));
+    }
+    EXPECT_EQ(saved[0].toStdString(), saved[1].toStdString());
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "not installed, so not run: " << missing.join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TypedTexts,
+    ::testing::Values(
+        // A question mark and a word name a theme attribute to the build, which fails where the app defines none.
+        TTypedTextCase{"QuestionMarkAndWord", false, "Question", "Frage", "?Frage", "\\?Frage", "\\?Frage"},
+        TTypedTextCase{"QuestionMarkAndWordInATitle", true, "Home", "Heim", "?home", "\\?home", "\\?home"},
+        TTypedTextCase{"QuestionMarkAndPackage", false, "Question", "Frage", "?android:home", "\\?android:home",
+                       "\\?android:home"},
+        TTypedTextCase{"QuestionMarkAfterBlanks", false, "Question", "Frage", "  ?Frage", "  \\?Frage", "\\?Frage"},
+        TTypedTextCase{"QuestionMarkInCData", false, "Question", "<![CDATA[<b>Frage</b>]]>", "?Frage",
+                       "<![CDATA[\\?Frage]]>", "\\?Frage"},
+        TTypedTextCase{"AttributeTheDefaultNames", false, "?home", "Heim", "?home", "?home", ""},
+        TTypedTextCase{"AttributeWithItsType", false, "Home", "Heim", "?attr/home", "?attr/home", ""},
+        // What XML cannot hold goes as Android's escape, its backslash a reference; typed as it stands, it stays.
+        TTypedTextCase{"LineTabulation", false, "A", "Eins", "a\x0B" "b", "a&#92;u000Bb", ""},
+        TTypedTextCase{"ControlsAndNoncharacters", false, "A", "Eins", "\x01-\x0C-\xEF\xBF\xBE-\xEF\xBF\xBF",
+                       "&#92;u0001-&#92;u000C-&#92;uFFFE-&#92;uFFFF", ""},
+        TTypedTextCase{"Nul", false, "A", "Eins", QByteArray("a\0b", 3), "a&#92;u0000b", ""},
+        TTypedTextCase{"LineTabulationInATitle", true, "A", "Eins", "a\x0B" "b", "a&#92;u000Bb", ""},
+        TTypedTextCase{"NulInATitle", true, "A", "Eins", QByteArray("a\0b", 3), "a&#92;u0000b", ""},
+        TTypedTextCase{"LineTabulationInCData", false, "A", "<![CDATA[<b>x</b>]]>", "a\x0B<b>",
+                       "<![CDATA[a]]>&#92;u000B<![CDATA[<b>]]>", ""},
+        TTypedTextCase{"LineTabulationInMarkup", false, "A <b>x</b>", "A <b>x</b>", "<b>a\x0B</b> b", "<b>a&#92;u000B</b> b", ""},
+        TTypedTextCase{"EscapeTypedAsItStands", false, "A", "Eins", "a\\u000Bb", "a\\u000Bb", ""},
+        // References in typed markup that name no character XML holds: the text is no XML, and stays as typed.
+        TTypedTextCase{"SurrogatesReferencedInMarkup", false, "A <b>x</b>", "A <b>x</b>", "<b>x</b> &#xD83D;&#xDE00;",
+                       "&lt;b&gt;x&lt;/b&gt; &amp;#xD83D;&amp;#xDE00;", ""},
+        TTypedTextCase{"BeyondUnicodeReferencedInMarkup", false, "A <b>x</b>", "A <b>x</b>", "<b>x</b> &#x110000;",
+                       "&lt;b&gt;x&lt;/b&gt; &amp;#x110000;", ""},
+        TTypedTextCase{"ControlReferencedInMarkup", false, "A", "Eins", "<b>x</b>&#11;", "&lt;b&gt;x&lt;/b&gt;&amp;#11;", ""},
+        // Typed markup whose prefix nothing binds is text; bound, it is markup.
+        TTypedTextCase{"UnboundPrefix", false, "A", "Eins", "x <foo:bar>y</foo:bar>", "x &lt;foo:bar&gt;y&lt;/foo:bar&gt;", ""},
+        TTypedTextCase{"UnboundPrefixOfAnAttribute", false, "A", "Eins", "x <b foo:c=\"1\">y</b>",
+                       "x &lt;b foo:c=\"1\"&gt;y&lt;/b&gt;", ""},
+        TTypedTextCase{"PrefixTheTextDeclares", false, "A", "Eins", "x <foo:bar xmlns:foo=\"urn:x\">y</foo:bar>",
+                       "x <foo:bar xmlns:foo=\"urn:x\">y</foo:bar>", ""},
+        TTypedTextCase{"PrefixOfAndroidFiles", false, "A", "Eins", "<xliff:g id=\"n\">%d</xliff:g> x",
+                       "<xliff:g id=\"n\">%d</xliff:g> x", ""},
+        TTypedTextCase{"XmlPrefix", false, "A", "Eins", "x <b xml:lang=\"de\">y</b>", "x <b xml:lang=\"de\">y</b>", ""}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
+
+// What a file held that XML cannot hold (a reference to a control character, U+FFFF as it stands), which Glossmill
+// reads and Android's tools refuse, goes back as Android's escape: in a string, which reads back as that character,
+// and in a plural, which saving copies.
+TEST(SavedFilesReopen, CharactersXmlCannotHoldFromTheFileGoBackAsEscapes)
+{
+    TNodePair project;
+    ASSERT_TRUE(project.Open(ValuesXml(StringXml("a", "A") + "  <plurals name=\"p\"><item quantity=\"one\">One</item></plurals>\n"),
+                             ValuesXml(StringXml("a", "a&#11;b\xEF\xBF\xBF")
+                                       + "  <plurals name=\"p\"><item quantity=\"one\">&#12;\xEF\xBF\xBE</item></plurals>\n")));
+    ASSERT_TRUE(project.LangParsed);
+    ASSERT_TRUE(project.Lang->SaveFile(QString()));
+    const QByteArray saved = project.LangFile();
+    EXPECT_TRUE(saved.contains(StringXml("a", "a&#92;u000Bb&#92;uFFFF"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("<item quantity=\"one\">&#92;u000C&#92;uFFFE</item>")) << saved.toStdString();
+    ASSERT_TRUE(TestSupport::WriteFile(project.Dir.path() + "/AndroidManifest.xml", "<manifest package=\"org.example.held\"/>\n"));
+    QStringList missing;
+    EXPECT_EQ(TestSupport::AndroidToolsRefusal(project.Dir.path(), &missing).toStdString(), "") << saved.toStdString();
+    const TReopened again(project);
+    ASSERT_TRUE(again.Opened());
+    EXPECT_EQ(again.Text("a"), QString("a\x0B" "b") + QChar(0xFFFF));
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "not installed, so not run: " << missing.join(", ").toStdString();
 }

@@ -35,7 +35,7 @@ QByteArray Utf16(QByteArray Utf8)
 
 // Strings of every kind: entities, references, CDATA, markup with prefixes declared on the root and deep down,
 // apostrophes and quotes, whitespace, empty elements of both forms, repeated names, nested groups, collections; the
-// languages add texts that begin with "@" or "?" as references do.
+// languages add texts that begin with "@" or "?" as references do, and escapes of characters XML cannot hold.
 QByteArray OddDefaultBody()
 {
     return "    <!-- strings -->\n"
@@ -75,6 +75,7 @@ QByteArray OddDefaultBody()
            "    <string name=\"at\">At home</string>\n"
            "    <string name=\"atref\">Plain</string>\n"
            "    <string name=\"question\">Why</string>\n"
+           "    <string name=\"escaped\">Escaped</string>\n"
            "    <string name=\"last\">Last</string>\n";
 }
 
@@ -122,9 +123,10 @@ QByteArray OddLanguage(int Variant)
            "    <string name=\"at\">@home</string>\n"
            "    <string name=\"atref\">@string/plain</string>\n"
            "    <string name=\"question\"> ?warum </string>\n"
+           "    <string name=\"escaped\">V&#92;u000BT&#92;u0000 \\u000B &#92;u0041</string>\n"
            "    <plurals name='files'>\n        <item quantity=\"one\" >Eine Datei</item>\n"
            "        <item   quantity='other'><xliff:g id=\"n\">%d</xliff:g> Dateien &amp; &#x2026; it's</item>\n"
-           "        <item quantity=\"few\"/>\n    </plurals>\n"
+           "        <item quantity=\"few\"/>\n        <item quantity=\"many\">V&#92;u000BT</item>\n    </plurals>\n"
            "    <string-array name=\"colors\"><item>Rot</item><item><![CDATA[Grün]]></item></string-array>\n";
     if (Variant == 2)
         xml += "    <array name=\"mixed\"><item android:x=\"1\">@string/p</item></array>\n";
@@ -152,7 +154,7 @@ QByteArray OddMenuLanguage()
            "  <item android:id=\"@+id/settings\" android:title=\" Einstellungen &#x2026;\" />\n"
            "  <item android:id=\"@+id/search\" android:title=\"Suchen &quot;&lt;x&gt;&quot;\" />\n"
            "  <item android:id=\"@+id/inner\" android:title=\"Innen&#0160;&amp;#0160;\" />\n"
-           "  <item android:id=\"@+id/twice\" android:title=\"Zweimal\" />\n"
+           "  <item android:id=\"@+id/twice\" android:title=\"Zweimal&#92;u0001\" />\n"
            "  <item android:id=\"@+id/sub\" android:title=\"?mehr\" />\n"
            "  <item android:id=\"@+id/only\" android:title=\"Nur hier\" />\n</menu>\n";
 }
@@ -231,7 +233,8 @@ std::vector<TTranslateItem *> Editable(TTransResourceFileNode &Node)
 }
 
 // Edits that reach every kind of content: a text changed, one left out, one marked final, markup with prefixes
-// declared, undeclared and unknown, a text holding "&#0160;", CR LF and quotes, a left-out string filled in.
+// declared, undeclared and unknown, a text holding "&#0160;", CR LF and quotes, one holding what XML cannot hold, a
+// left-out string filled in.
 void FirstEdits(TTransResourceFileNode &Node)
 {
     Node.EnableDisablUndoMode(true);
@@ -242,6 +245,7 @@ void FirstEdits(TTransResourceFileNode &Node)
         QStringLiteral(" <tools:t>t</tools:t> <q:u>u</q:u>"),
         QStringLiteral(" a&#0160;&#0160;b\r\nc \"q\" 'a' <"),
         QStringLiteral(" <b>bold</b> <i/>"),
+        QStringLiteral(" \u000B\uFFFF <b>\u0001</b> ") + QChar(0) + QStringLiteral(" <v:w>x</v:w>"),
     };
     for (size_t i = 0; i < items.size(); ++i) {
         if (i == 1)
