@@ -210,7 +210,7 @@ bool TSpliceWriter::Save(TTransResourceFileNode &File, TSavePlan &Plan, std::str
         FWritten[k] = site.Value;
         if (!values)
             continue;
-        const TContent content = TSavePlan::Content(site.Value, File.ContentKindOf(&item), item.FBaseValue, File.FNamespaces);
+        const TContent content = TSavePlan::Content(site.Value, File.ContentKindOf(&item), item.FBaseValue, File.FReader.Namespaces);
         if (content.Fragment || !content.AsValue) {
             // Written as other than the value's own bytes: the bytes are kept as written, once.
             std::string bytes;
@@ -472,7 +472,7 @@ void TSpliceWriter::MakeDocument(const TTransResourceFileNode &File, TXmlDocumen
             continue;
         if (layout.Values) {
             const TTranslateItem &item = *items[size_t(FSiteItems[k])];
-            ApplyContent(sites[k], TSavePlan::Content(FWritten[k], File.ContentKindOf(&item), item.FBaseValue, File.FNamespaces));
+            ApplyContent(sites[k], TSavePlan::Content(FWritten[k], File.ContentKindOf(&item), item.FBaseValue, File.FReader.Namespaces));
         } else {
             WriteAttribute(FindAttribute(sites[k], "title"), FWritten[k]);
         }

@@ -154,7 +154,7 @@ void TTransResourceFileNode::StoreSites(pugi::xml_node Element)
         if (site.LeftOut)
             AddXMLNodeToScrap(e);
         if (site.Write && values)
-            ApplyContent(e, TSavePlan::Content(site.Value, ContentKindOf(item), item->FBaseValue, FNamespaces));
+            ApplyContent(e, TSavePlan::Content(site.Value, ContentKindOf(item), item->FBaseValue, FReader.Namespaces));
         else if (site.Write)
             WriteAttribute(title, site.Value);
     });
