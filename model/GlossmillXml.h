@@ -42,7 +42,7 @@ struct TContent
     std::unique_ptr<pugi::xml_document> Fragment;
     const char *Raw = nullptr; // the text where it is the value's own bytes, which outlive the content
     std::string Buffer;        // the text otherwise
-    bool AsValue = false;      // one text node of exactly the value's characters
+    bool Plain = false;        // one text node of the value's plain text, which a writer can make again from the value
     const char *Text() const { return Raw ? Raw : Buffer.c_str(); }
 };
 

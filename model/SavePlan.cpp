@@ -94,25 +94,41 @@ qsizetype ReferenceMarkToEscape(std::string_view Text, bool SkipSpace, const TAs
     return -1;
 }
 
-// Text with Android's escapes: an apostrophe outside double quotes gets a backslash, and so does a reference mark that
-// would make the build read the text as a reference. A view of Text where nothing changes; else Buffer holds it.
-// InQuotes carries the quoting across the pieces of one value.
-std::string_view AndroidEscaped(std::string_view Text, bool &InQuotes, bool SkipSpace, const TAsDefault *EscapeMark,
-                                std::string &Buffer)
+// Whether the text's first character but blanks is a reference mark.
+bool StartsWithMark(const char *Text)
 {
-    std::string escaped;
-    if (Text.find_first_of("\\\"'") != std::string_view::npos) {
-        AppendEscapedApostrophes(escaped, Text, InQuotes);
-        if (escaped.size() == Text.size())
-            escaped.clear();
-    }
-    const std::string_view text = escaped.empty() ? Text : std::string_view(escaped);
-    const qsizetype mark = EscapeMark ? ReferenceMarkToEscape(text, SkipSpace, *EscapeMark) : -1;
-    if (mark < 0 && escaped.empty())
+    while (IsSplitSpace(*Text))
+        ++Text;
+    return *Text == '@' || *Text == '?';
+}
+
+// Text with its apostrophes outside double quotes escaped, as the build wants them. A view of Text where none needs a
+// backslash; else Buffer holds it. InQuotes, when given, carries the quoting across the pieces of one value.
+std::string_view EscapedApostrophes(std::string_view Text, bool *InQuotes, std::string &Buffer)
+{
+    // Without an apostrophe nothing changes, and without a quote neither does the quoting.
+    const bool apostrophe = Text.find('\'') != std::string_view::npos;
+    if (!apostrophe && (!InQuotes || Text.find('"') == std::string_view::npos))
         return Text;
-    Buffer = std::string(text);
-    if (mark >= 0)
-        Buffer.insert(size_t(mark), 1, '\\');
+    bool inQuotes = InQuotes && *InQuotes;
+    std::string escaped;
+    AppendEscapedApostrophes(escaped, Text, inQuotes);
+    if (InQuotes)
+        *InQuotes = inQuotes;
+    if (escaped.size() == Text.size())
+        return Text;
+    Buffer = std::move(escaped);
+    return Buffer;
+}
+
+// Text with a backslash before the reference mark at Mark (none for -1): Text itself, or Buffer's text.
+std::string_view WithMarkEscaped(std::string_view Text, qsizetype Mark, std::string &Buffer)
+{
+    if (Mark < 0)
+        return Text;
+    std::string escaped(Text);
+    escaped.insert(size_t(Mark), 1, '\\');
+    Buffer = std::move(escaped);
     return Buffer;
 }
 
@@ -207,9 +223,9 @@ void EscapeMarkupTexts(pugi::xml_node Start, const TAsDefault &AsDefault)
         if (!IsTextNode(n))
             continue;
         const std::string_view value(n.value());
-        const std::string_view escaped = AndroidEscaped(value, inQuotes, false, nullptr, buffer);
+        const std::string_view escaped = EscapedApostrophes(value, &inQuotes, buffer);
         if (escaped.data() != value.data())
-            n.set_value(std::string(escaped).c_str());
+            n.set_value(escaped.data(), escaped.size());
         if (!first && !IsWhitespaceOnly(n.value()))
             first = n;
         text += n.value();
@@ -292,9 +308,19 @@ TContent TSavePlan::Content(const TItemText &Value, tContentKind Kind, const TIt
     TContent content;
     std::string utf8Buffer, standInBuffer;
     const char *utf8 = Value.Utf8(utf8Buffer);
+    // Most texts are no CDATA, hold no markup, apostrophe or reference and start with no reference mark: they are
+    // written as they are.
+    if (Kind != ckCData && !std::strpbrk(utf8, "<'&") && !StartsWithMark(utf8)) {
+        content.Plain = true;
+        if (utf8 == Value.RawUtf8())
+            content.Raw = utf8;
+        else
+            content.Buffer = utf8;
+        return content;
+    }
     const char *text = ReferenceToStandIn(utf8, standInBuffer);
     if (!*text) {
-        content.AsValue = true;
+        content.Plain = true;
         return content;
     }
     const TAsDefault asDefault(utf8, Default);
@@ -308,14 +334,14 @@ TContent TSavePlan::Content(const TItemText &Value, tContentKind Kind, const TIt
             return content;
         }
     }
-    bool inQuotes = false;
     if (Kind == ckCData) {
         // Blanks around the text stay outside the section, as they stood.
         const std::string_view all(text);
         const std::string_view inside = Core(all);
         const size_t start = size_t(inside.data() - all.data()), end = start + inside.size();
-        std::string buffer;
-        const std::string core(AndroidEscaped(all.substr(start, end - start), inQuotes, false, &asDefault, buffer));
+        std::string apostrophes, marked;
+        const std::string_view escaped = EscapedApostrophes(all.substr(start, end - start), nullptr, apostrophes);
+        const std::string core(WithMarkEscaped(escaped, ReferenceMarkToEscape(escaped, false, asDefault), marked));
         auto fragment = std::make_unique<pugi::xml_document>();
         if (start > 0)
             fragment->append_child(pugi::node_pcdata).set_value(std::string(all.substr(0, start)).c_str());
@@ -325,15 +351,31 @@ TContent TSavePlan::Content(const TItemText &Value, tContentKind Kind, const TIt
         content.Fragment = std::move(fragment);
         return content;
     }
-    const std::string_view escaped = AndroidEscaped(text, inQuotes, true, &asDefault, content.Buffer);
-    if (escaped.data() == content.Buffer.data())
+    std::string apostrophes;
+    const std::string_view escaped = EscapedApostrophes(text, nullptr, apostrophes);
+    const qsizetype mark = ReferenceMarkToEscape(escaped, true, asDefault);
+    // The plain text is what a writer can make again from the value alone (PlainText); an escaped mark is not.
+    content.Plain = mark < 0;
+    if (escaped.data() == Value.RawUtf8() && content.Plain) {
+        content.Raw = Value.RawUtf8(); // the value's own bytes, which outlive the content
         return content;
-    content.AsValue = text == utf8;
-    if (text == Value.RawUtf8())
-        content.Raw = text; // the value's own bytes, which outlive the content
-    else
-        content.Buffer = text;
+    }
+    std::string marked;
+    content.Buffer = std::string(WithMarkEscaped(escaped, mark, marked));
     return content;
+}
+
+const char *TSavePlan::PlainText(const char *Value, std::string &Buffer)
+{
+    if (!std::strpbrk(Value, "'&"))
+        return Value;
+    std::string standIn, apostrophes;
+    const char *text = ReferenceToStandIn(Value, standIn);
+    const std::string_view escaped = EscapedApostrophes(text, nullptr, apostrophes);
+    if (escaped.data() == Value)
+        return Value;
+    Buffer = std::string(escaped);
+    return Buffer.c_str();
 }
 
 void TSavePlan::Store(TTranslateItem &Item)

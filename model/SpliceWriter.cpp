@@ -211,7 +211,7 @@ bool TSpliceWriter::Save(TTransResourceFileNode &File, TSavePlan &Plan, std::str
         if (!values)
             continue;
         const TContent content = TSavePlan::Content(site.Value, File.ContentKindOf(&item), item.FBaseValue, File.FReader.Namespaces);
-        if (content.Fragment || !content.AsValue) {
+        if (content.Fragment || !content.Plain) {
             // Written as other than the value's own bytes: the bytes are kept as written, once.
             std::string bytes;
             {
@@ -251,9 +251,9 @@ bool TSpliceWriter::Save(TTransResourceFileNode &File, TSavePlan &Plan, std::str
             } else if (isPiece) {
                 content = piece;
             } else {
-                std::string buffer;
+                std::string buffer, plain;
                 TPieceWriter writer(content, layout.Style);
-                writer.Text(FWritten[k].Utf8(buffer));
+                writer.Text(TSavePlan::PlainText(FWritten[k].Utf8(buffer), plain));
             }
             sites.push_back(k);
             texts.push_back({layout.Sites[k].Group, tag->second, std::move(content), bool(leftOut[k])});
@@ -340,7 +340,7 @@ std::string TSpliceWriter::Text(const std::vector<bool> &LeftOut) const
             at = site.End;
             bool isPiece = false;
             const std::string_view piece = pieces.Find(uint32_t(k), isPiece);
-            const char *utf8 = isPiece ? "" : FWritten[k].Utf8(utf8Buffer);
+            const char *utf8 = isPiece ? "" : TSavePlan::PlainText(FWritten[k].Utf8(utf8Buffer), standInBuffer);
             if (isPiece ? piece.empty() : !*utf8) {
                 writer.Bytes(layout.EmptyEnd(int(k)));
                 continue;
