@@ -523,14 +523,6 @@ QString ReadAttribute(const pugi::xml_attribute &Attr)
     return FromReferenceSentinels(ToQ(Attr.value()));
 }
 
-QString EscapeAndroidApostrophes(const QString &Text, bool &InQuotes)
-{
-    const std::string utf8 = ToU8(Text);
-    std::string out;
-    AppendEscapedApostrophes(out, utf8, InQuotes);
-    return out.size() == utf8.size() ? Text : ToQ(out);
-}
-
 bool IsAndroidReference(QStringView Text)
 {
     if (Text == u"@null" || Text == u"@empty")
@@ -991,25 +983,21 @@ std::vector<std::string> PrefixesWithUri(const QHash<QString, QString> &Known)
     return prefixes;
 }
 
-TPrefixUse DeclareUsedPrefixes(TXmlDocument &Doc, const QHash<QString, QString> &Known)
+std::vector<std::pair<std::string, std::string>> UndeclaredPrefixes(const TPrefixUse &Use, const QHash<QString, QString> &Known)
 {
-    pugi::xml_node root = Doc.Root();
-    if (!root)
-        return TPrefixUse();
-    const TPrefixUse use = PrefixesIn(root);
-    // Declared in the order of a hash set filled in the order first used, as files written before have them.
+    // In the order of a hash set filled in the order first used, as files written before have them.
     std::unordered_set<std::string> used;
-    for (const std::string &prefix : use.Used)
+    for (const std::string &prefix : Use.Used)
         used.insert(prefix);
+    std::vector<std::pair<std::string, std::string>> declarations;
     for (const std::string &prefix : used) {
-        if (std::find(use.Declared.begin(), use.Declared.end(), prefix) != use.Declared.end())
+        if (std::find(Use.Declared.begin(), Use.Declared.end(), prefix) != Use.Declared.end())
             continue;
         const QString uri = PrefixUri(QString::fromStdString(prefix), Known);
-        if (uri.isEmpty())
-            continue;
-        root.append_attribute(("xmlns:" + prefix).c_str()).set_value(ToU8(uri).c_str());
+        if (!uri.isEmpty())
+            declarations.emplace_back(prefix, ToU8(uri));
     }
-    return use;
+    return declarations;
 }
 
 } // namespace GlossmillXml

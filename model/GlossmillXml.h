@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // Raised by the document's file and text operations; what() says what failed and where.
@@ -278,7 +279,6 @@ pugi::xml_node NextNode(const pugi::xml_node &Node, const pugi::xml_node &Start,
 // Appends Value to Out with a backslash before every apostrophe that no backslash escapes and that stands outside a
 // double-quoted section; InQuotes carries the quoting state across the pieces of one value.
 void AppendEscapedApostrophes(std::string &Out, std::string_view Value, bool &InQuotes);
-QString EscapeAndroidApostrophes(const QString &Text, bool &InQuotes);
 
 // Whether Android's build reads the text as a reference rather than as text: "@null", "@empty",
 // "@[+][*][package:]type/name" or "?[*][package:][type/]name", names of letters, digits, "_", "." and "-".
@@ -318,9 +318,9 @@ TPrefixUse PrefixesInText(std::string_view Xml);
 QString PrefixUri(const QString &Prefix, const QHash<QString, QString> &Known);
 // Every prefix that PrefixUri gives a URI for.
 std::vector<std::string> PrefixesWithUri(const QHash<QString, QString> &Known);
-// Declares on the root every prefix that the document uses but declares nowhere, taking the URI from PrefixUri; a
-// prefix of unknown URI stays as it is. Returns what the root's tree used and declared before.
-TPrefixUse DeclareUsedPrefixes(TXmlDocument &Doc, const QHash<QString, QString> &Known);
+// The prefixes that Use uses but declares nowhere, with the URIs PrefixUri gives them, in the order a file declares
+// them; a prefix of unknown URI is left out.
+std::vector<std::pair<std::string, std::string>> UndeclaredPrefixes(const TPrefixUse &Use, const QHash<QString, QString> &Known);
 
 // A plurals or array element among a resources root's children, known by its tag (1 plurals, 2 string-array,
 // 3 integer-array, 4 array; 0 for any other element) and its name's bytes (valid while its document is).

@@ -410,22 +410,10 @@ void TSavePlan::Failed()
     FStored.clear();
 }
 
-std::vector<std::pair<std::string, std::string>> TSavePlan::Declarations(const std::vector<std::string> &Used,
-                                                                         const std::vector<std::string> &Declared) const
+std::vector<std::pair<std::string, std::string>> TSavePlan::Declarations(const TPrefixUse &Use) const
 {
-    // Declared in the order of a hash set filled in the order first used, as files written before have them.
-    std::unordered_set<std::string> used;
-    for (const std::string &prefix : Used)
-        used.insert(prefix);
-    std::vector<std::pair<std::string, std::string>> declarations;
-    for (const std::string &prefix : used) {
-        if (std::find(Declared.begin(), Declared.end(), prefix) != Declared.end())
-            continue;
-        const QString uri = PrefixUri(QString::fromStdString(prefix), FFile.FReader.Namespaces);
-        if (!uri.isEmpty())
-            declarations.emplace_back(prefix, ToU8(uri));
-    }
-    return declarations;
+    // The URIs that the file's own root and its markup brought, else Android's.
+    return UndeclaredPrefixes(Use, FFile.FReader.Namespaces);
 }
 
 void TSavePlan::LeaveOutEqual(std::vector<TSiteText> &Sites)

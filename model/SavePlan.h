@@ -66,8 +66,7 @@ public:
 
     // Of the prefixes that the file's names use (in the order first used) and those it declares: the ones to declare
     // on the root, with the URIs the file's strings brought along or Android's own, in the order declared.
-    std::vector<std::pair<std::string, std::string>> Declarations(const std::vector<std::string> &Used,
-                                                                  const std::vector<std::string> &Declared) const;
+    std::vector<std::pair<std::string, std::string>> Declarations(const GlossmillXml::TPrefixUse &Use) const;
 
     // A site as a writer sees it for telling equal strings apart: its identifier group (its first site), its start
     // tag and its content as written; LeftOut as AtSite gave it. Every string equal to one left out (same group, tag

@@ -439,7 +439,10 @@ void TSpliceWriter::DeclarePrefixes(const TSavePlan &Plan, const QHash<QString, 
     std::vector<std::string> used;
     for (const TUse &use : uses)
         AddOnce(used, *use.Prefix);
-    for (auto &declaration : Plan.Declarations(used, declared))
+    TPrefixUse use;
+    use.Used = std::move(used);
+    use.Declared = std::move(declared);
+    for (auto &declaration : Plan.Declarations(use))
         FDeclarations.push_back(std::move(declaration));
 }
 

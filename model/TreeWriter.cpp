@@ -75,7 +75,7 @@ bool TTreeWriter::Save(TTransResourceFileNode &File, TSavePlan &Plan, std::strin
     if (Plan.StoredAny() || CheckPrefixes) {
         const TPrefixUse use = PrefixesIn(root);
         pugi::xml_node target = root;
-        for (const auto &[prefix, uri] : Plan.Declarations(use.Used, use.Declared))
+        for (const auto &[prefix, uri] : Plan.Declarations(use))
             target.append_attribute(("xmlns:" + prefix).c_str()).set_value(uri.c_str());
         CheckPrefixes = false;
     }

@@ -95,7 +95,9 @@ struct TLoadedDoc
 QString WithEscapes(const QString &Text)
 {
     bool inQuotes = false;
-    return EscapeAndroidApostrophes(Text, inQuotes);
+    std::string escaped;
+    AppendEscapedApostrophes(escaped, ToU8(Text), inQuotes);
+    return ToQ(escaped);
 }
 
 // A language file node opened again on its default as opening a project opens it; null when loading or parsing fails.
