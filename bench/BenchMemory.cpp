@@ -1,5 +1,7 @@
 #include "BenchMemory.h"
 
+#include "Glossmill_LocaleConst.h"
+
 #include "BenchProject.h"
 
 #include <QDir>
@@ -35,6 +37,9 @@ int RunPeakChild(const QString &Side, const QString &Project)
     const std::vector<TProjectFile> files = model ? std::vector<TProjectFile>() : ProjectFiles(Project);
     TModelOpen opened;
     TFloorOpen floor;
+    // The locale table's index is the program's, made once before any project opens (the window's locale lists
+    // need it at start): it is not the open's.
+    FindLocaleByQualifier(QStringLiteral("en"));
     // Without a reset, the peak of the start-up counts too: the figure is then an upper bound.
     ResetPeak();
     const qint64 before = StatusBytes("VmRSS");
