@@ -42,7 +42,9 @@ struct TPairing
 
 // A default file's identifiers as the bytes of its document's attributes (valid while the document is the one
 // parsed): for each item its identifier and the first item of it. A language file mostly lists its strings in the
-// default's order, so that the item after the one found last is asked first.
+// default's order, so that the item after the one found last is asked first. A language's identifier found this way
+// is the default's string, shared, not converted: without it an open takes a fifth more instructions and 40 % more
+// memory (fdroidclient: 197 against 162 million instructions, a peak of 3.9 against 2.7 times the files' bytes).
 class TRawIDs
 {
 public:

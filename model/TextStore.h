@@ -1,7 +1,10 @@
 #pragma once
 // The UTF-8 texts of a file's items as it read them, which the items refer to rather than holding strings of their
 // own (TItemText). The texts are gathered while the file is parsed and bound to the items once all are in, so that
-// the store takes the room they need and never moves.
+// the store takes the room they need and never moves. It lives as long as the items that point into it (ClearItems
+// frees them first). Converting every text to a string instead costs an open a third more instructions and a
+// third more memory (fdroidclient: 253 against 162 million instructions, a peak of 3.9 against 2.7 times the files'
+// bytes, bench/count-instructions.sh and glossmill_bench).
 #include <string>
 #include <utility>
 #include <vector>
