@@ -17,7 +17,6 @@
 
 class TTransResourceFileNode;
 
-
 class TSavePlan
 {
 public:
@@ -51,11 +50,11 @@ public:
     // the default's text (a theme attribute by name alone stays a reference only where that is the default's text
     // too), Known the namespaces that the file knows besides Android's (typed markup using a prefix that neither
     // binds is text).
+    static TContent Content(const TItemText &Value, tContentKind Kind, const TItemText &Default = TItemText(),
+                            const QHash<QString, QString> &Known = QHash<QString, QString>());
     // The characters a string's value is written as where it is plain text (TContent::Plain): its apostrophes escaped,
     // "&#0160;" as the writer's stand-in. Value itself where nothing changes, else Buffer's text.
     static const char *PlainText(const char *Value, std::string &Buffer);
-    static TContent Content(const TItemText &Value, tContentKind Kind, const TItemText &Default = TItemText(),
-                            const QHash<QString, QString> &Known = QHash<QString, QString>());
 
     // After the last site: an item that changed and has no site fails the save ("has no place"), unless it has no
     // text to lose; the others count as stored.
