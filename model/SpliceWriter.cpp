@@ -196,6 +196,15 @@ bool TSpliceWriter::Save(TTransResourceFileNode &File, TSavePlan &Plan, std::str
     const auto &items = File.TransItems();
     std::vector<bool> leftOut(layout.Sites.size(), false);
     bool anyLeftOut = false;
+    // The pieces of this save, written one after the other by one writer and kept once it is done.
+    struct TPlaced
+    {
+        uint32_t Site;
+        size_t Start, End;
+    };
+    std::string pieceBytes;
+    std::unique_ptr<TPieceWriter> pieceWriter;
+    std::vector<TPlaced> pieces;
     for (size_t k = 0; k < layout.Sites.size(); ++k) {
         const int index = FSiteItems[k];
         if (index < 0)
@@ -212,21 +221,23 @@ bool TSpliceWriter::Save(TTransResourceFileNode &File, TSavePlan &Plan, std::str
             continue;
         const TContent content = TSavePlan::Content(site.Value, File.ContentKindOf(&item), item.FBaseValue, File.FReader.Namespaces);
         if (content.Fragment || !content.Plain) {
-            // Written as other than the value's own bytes: the bytes are kept as written, once.
-            std::string bytes;
-            {
-                TPieceWriter writer(bytes, layout.Style);
-                if (content.Fragment)
-                    for (pugi::xml_node child = content.Fragment->first_child(); child; child = child.next_sibling())
-                        writer.Node(child);
-                else
-                    writer.Text(content.Text());
-            }
-            FPieces.Put(uint32_t(k), bytes);
+            // Written as other than its plain text: the bytes are kept as written, once.
+            if (!pieceWriter)
+                pieceWriter = std::make_unique<TPieceWriter>(pieceBytes, layout.Style);
+            const size_t start = pieceWriter->Size();
+            if (content.Fragment)
+                for (pugi::xml_node child = content.Fragment->first_child(); child; child = child.next_sibling())
+                    pieceWriter->Node(child);
+            else
+                pieceWriter->Text(content.Text());
+            pieces.push_back({uint32_t(k), start, pieceWriter->Size()});
         } else if (!FPieces.Empty()) {
             FPieces.Erase(uint32_t(k));
         }
     }
+    pieceWriter.reset();
+    for (const TPlaced &piece : pieces)
+        FPieces.Put(piece.Site, std::string_view(pieceBytes).substr(piece.Start, piece.End - piece.Start));
     Plan.Finish();
     if (Plan.StoredAny() || FCheckPrefixes) {
         DeclarePrefixes(Plan, File.FReader.Namespaces);
