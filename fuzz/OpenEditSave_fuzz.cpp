@@ -439,7 +439,8 @@ QString AsciiOnly(QString Text)
     return Text;
 }
 
-// What was read back, in the same terms.
+// What was read back, in the same terms: a control character that the file held as Android's escape reads back as
+// itself.
 QString ReadBackAsMarkup(const QString &Text)
 {
     QString out;
@@ -448,6 +449,8 @@ QString ReadBackAsMarkup(const QString &Text)
         if (const qsizetype n = CharacterReference(Text, i, value); n && IsControl(value)) {
             out += ControlStandIn(value);
             i += n - 1;
+        } else if (IsControl(Text[i].unicode())) {
+            out += ControlStandIn(Text[i].unicode());
         } else {
             out += Text[i];
         }
