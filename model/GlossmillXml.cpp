@@ -413,7 +413,7 @@ QString AfterColon(const char *Name)
 QString BeforeColon(const char *Name)
 {
     const char *colon = std::strchr(Name, ':');
-    return colon ? QString::fromUtf8(Name, colon - Name) : QString();
+    return colon ? ToQ(Name, colon - Name) : QString();
 }
 
 } // namespace
@@ -1004,7 +1004,7 @@ TPrefixUse DeclareUsedPrefixes(TXmlDocument &Doc, const QHash<QString, QString> 
     for (const std::string &prefix : used) {
         if (std::find(use.Declared.begin(), use.Declared.end(), prefix) != use.Declared.end())
             continue;
-        const QString uri = PrefixUri(QString::fromStdString(prefix), Known);
+        const QString uri = PrefixUri(ToQ(prefix), Known);
         if (uri.isEmpty())
             continue;
         root.append_attribute(("xmlns:" + prefix).c_str()).set_value(ToU8(uri).c_str());

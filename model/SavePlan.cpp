@@ -150,7 +150,7 @@ bool PrefixesBound(const pugi::xml_node &Fragment, const QHash<QString, QString>
             for (pugi::xml_node up = n; up && up.type() == pugi::node_element; up = up.parent())
                 if (up.attribute(declaration.c_str()))
                     return true;
-            return !PrefixUri(QString::fromStdString(prefix), Known).isEmpty();
+            return !PrefixUri(ToQ(prefix), Known).isEmpty();
         };
         if (!bound(n.name()))
             return false;
@@ -421,7 +421,7 @@ std::vector<std::pair<std::string, std::string>> TSavePlan::Declarations(const s
     for (const std::string &prefix : used) {
         if (std::find(Declared.begin(), Declared.end(), prefix) != Declared.end())
             continue;
-        const QString uri = PrefixUri(QString::fromStdString(prefix), FFile.FReader.Namespaces);
+        const QString uri = PrefixUri(ToQ(prefix), FFile.FReader.Namespaces);
         if (!uri.isEmpty())
             declarations.emplace_back(prefix, ToU8(uri));
     }
