@@ -307,7 +307,8 @@ void TXmlDocument::setEncoding(const QString &Value)
     pugi::xml_attribute enc = decl.attribute("encoding");
     if (!enc)
         enc = decl.append_attribute("encoding");
-    enc.set_value(GlossmillXml::ToU8(Value).c_str());
+    // A declaration is written as it stands, so its name goes in as its characters are, no escape among them.
+    enc.set_value(Value.toUtf8().constData());
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -677,6 +677,23 @@ TEST(SavedFilesReopen, PrefixAfterZeroWidthNoBreakSpaceStaysUndeclared)
     }
 }
 
+// A language file whose declaration names an encoding no codec knows, with a character in it that XML cannot hold
+// (U+FFFE): the work file and every save are written with that name as it stood, and open again.
+TEST(SavedFilesReopen, EncodingNameWithANoncharacterStaysAsItStood)
+{
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"utf-\xEF\xBF\xBE" "8\"?>\n";
+    TNodePair project;
+    ASSERT_TRUE(project.Open(ValuesXml(StringXml("a", "A")), ValuesXml(StringXml("a", "Eins"), declaration)));
+    ASSERT_TRUE(project.LangParsed);
+    EXPECT_EQ(project.WorkFile().toStdString(), ValuesXml(StringXml("a", "Eins"), declaration).toStdString());
+    Edit(*project.Lang, project.Item("a"), "Zwei");
+    ASSERT_TRUE(project.Lang->SaveFile(QString()));
+    EXPECT_EQ(project.LangFile().toStdString(), ValuesXml(StringXml("a", "Zwei"), declaration).toStdString());
+    const TReopened again(project);
+    ASSERT_TRUE(again.Opened());
+    EXPECT_EQ(again.Text("a").toStdString(), "Zwei");
+}
+
 // What a file held that XML cannot hold (a reference to a control character, U+FFFF as it stands), which Glossmill
 // reads and Android's tools refuse, goes back as Android's escape: in a string, which reads back as that character,
 // and in a plural, which saving copies.
