@@ -677,21 +677,36 @@ TEST(SavedFilesReopen, PrefixAfterZeroWidthNoBreakSpaceStaysUndeclared)
     }
 }
 
-// A language file whose declaration names an encoding no codec knows, with a character in it that XML cannot hold
-// (U+FFFE): the work file and every save are written with that name as it stood, and open again.
-TEST(SavedFilesReopen, EncodingNameWithANoncharacterStaysAsItStood)
+// Declarations that saves must write as they stood for the files to open again: a language's encoding name that no
+// codec knows, holding a character XML cannot hold (U+FFFE), and a default's reference to a control character, which
+// as it stands no file may hold.
+TEST(SavedFilesReopen, DeclarationsStayAsTheyStood)
 {
-    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"utf-\xEF\xBF\xBE" "8\"?>\n";
-    TNodePair project;
-    ASSERT_TRUE(project.Open(ValuesXml(StringXml("a", "A")), ValuesXml(StringXml("a", "Eins"), declaration)));
-    ASSERT_TRUE(project.LangParsed);
-    EXPECT_EQ(project.WorkFile().toStdString(), ValuesXml(StringXml("a", "Eins"), declaration).toStdString());
-    Edit(*project.Lang, project.Item("a"), "Zwei");
-    ASSERT_TRUE(project.Lang->SaveFile(QString()));
-    EXPECT_EQ(project.LangFile().toStdString(), ValuesXml(StringXml("a", "Zwei"), declaration).toStdString());
-    const TReopened again(project);
-    ASSERT_TRUE(again.Opened());
-    EXPECT_EQ(again.Text("a").toStdString(), "Zwei");
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Default, Language, Written;
+    };
+    const QByteArray usual = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    const QByteArray noncharacter = "<?xml version=\"1.0\" encoding=\"utf-\xEF\xBF\xBE" "8\"?>\n";
+    const QByteArray control = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"&#1;\"?>\n";
+    const TCase cases[] = {{"NoncharacterInTheLanguagesEncodingName", usual, noncharacter, noncharacter},
+                           {"ControlReferencedInTheDefaults", control, usual, control}};
+    for (const TCase &c : cases)
+        for (const bool splice : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (splice ? ", splice writer" : ", tree writer"));
+            const TWriterChoice choice(splice);
+            TNodePair project;
+            ASSERT_TRUE(project.Open(ValuesXml(StringXml("a", "A"), c.Default), ValuesXml(StringXml("a", "Eins"), c.Language)));
+            ASSERT_TRUE(project.LangParsed);
+            EXPECT_EQ(project.WorkFile().toStdString(), ValuesXml(StringXml("a", "Eins"), c.Written).toStdString());
+            Edit(*project.Lang, project.Item("a"), "Zwei");
+            ASSERT_TRUE(project.Lang->SaveFile(QString()));
+            EXPECT_EQ(project.LangFile().toStdString(), ValuesXml(StringXml("a", "Zwei"), c.Written).toStdString());
+            const TReopened again(project);
+            ASSERT_TRUE(again.Opened());
+            EXPECT_EQ(again.Text("a").toStdString(), "Zwei");
+        }
 }
 
 // What a file held that XML cannot hold (a reference to a control character, U+FFFF as it stands), which Glossmill
