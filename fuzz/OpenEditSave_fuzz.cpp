@@ -101,7 +101,8 @@ QString Core(const QString &Text)
 
 // The writer's rules for the build, written down once more so that the check does not lean on the code it checks:
 // an apostrophe outside double quotes and not escaped gets a backslash; so does an "@" or "?" that would make the
-// build read the text as a reference.
+// build read the text as a reference, and the "?" of a theme attribute by its name alone ("?name", "?pkg:name"),
+// which stays a reference only where it is the default's text or names its type ("?attr/name").
 QString EscapeApostrophes(const QString &Text, bool &InQuotes)
 {
     QString out;
@@ -127,8 +128,10 @@ bool NameChar(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'-';
 }
 
-bool IsReference(const QString &t)
+// Type receives what stands before the "/", empty for none.
+bool IsReference(const QString &t, QString &Type)
 {
+    Type.clear();
     if (t == "@null" || t == "@empty")
         return true;
     if (t.size() < 2 || (t[0] != u'@' && t[0] != u'?'))
@@ -153,6 +156,7 @@ bool IsReference(const QString &t)
     if (end < t.size() && t[end] == u'/') {
         if (end == i)
             return false;
+        Type = t.mid(i, end - i);
         i = end + 1;
         end = run(i);
     } else if (t[0] == u'@') {
@@ -161,8 +165,9 @@ bool IsReference(const QString &t)
     return end == t.size() && end > i;
 }
 
-// The position of the mark to escape in Text (after its leading whitespace with SkipSpace), -1 for none.
-qsizetype MarkToEscape(const QString &Text, bool SkipSpace)
+// The position of the mark to escape in Text (after its leading whitespace with SkipSpace), -1 for none. AsDefault:
+// the text is the default's.
+qsizetype MarkToEscape(const QString &Text, bool SkipSpace, bool AsDefault)
 {
     qsizetype from = 0, to = Text.size();
     if (SkipSpace) {
@@ -173,12 +178,15 @@ qsizetype MarkToEscape(const QString &Text, bool SkipSpace)
     }
     if (from == to || (Text[from] != u'@' && Text[from] != u'?'))
         return -1;
-    return IsReference(Text.mid(from, to - from)) ? -1 : from;
+    QString type;
+    if (!IsReference(Text.mid(from, to - from), type))
+        return from;
+    return Text[from] == u'?' && type != QStringLiteral("attr") && !AsDefault ? from : -1;
 }
 
-QString EscapeMark(QString Text, bool SkipSpace)
+QString EscapeMark(QString Text, bool SkipSpace, bool AsDefault)
 {
-    const qsizetype at = MarkToEscape(Text, SkipSpace);
+    const qsizetype at = MarkToEscape(Text, SkipSpace, AsDefault);
     if (at >= 0)
         Text.insert(at, u'\\');
     return Text;
@@ -192,7 +200,7 @@ QString WithSentinelAsReference(QString Text)
 }
 
 // The content as an XML parser sees it, with the writer's escapes put into its texts; false when Markup is not XML.
-bool Events(const QString &Markup, bool Escape, QStringList &Out)
+bool Events(const QString &Markup, bool Escape, bool AsDefault, QStringList &Out)
 {
     QXmlStreamReader reader(QStringLiteral("<r>") + Markup + QStringLiteral("</r>"));
     reader.setNamespaceProcessing(false);
@@ -256,9 +264,9 @@ bool Events(const QString &Markup, bool Escape, QStringList &Out)
                 first = k;
             events[k] = QStringLiteral("T") + value;
         }
-        if (first >= 0 && MarkToEscape(all, true) >= 0) {
+        if (first >= 0 && MarkToEscape(all, true, AsDefault) >= 0) {
             QString value = events[first].mid(1);
-            value = EscapeMark(value, true);
+            value = EscapeMark(value, true, false);
             events[first] = QStringLiteral("T") + value;
         }
     }
@@ -387,7 +395,7 @@ QString AsPugixmlReadsIt(const QString &Text)
 // What pugixml makes of a text as element content, written by pugixml: for the texts the strict parser refuses
 // (names it does not know). With Escape, the writer's escapes go into its texts. Empty when pugixml refuses it, or when
 // it ends in "<", which pugixml drops.
-QString PugixmlForm(const QString &Text, bool Escape)
+QString PugixmlForm(const QString &Text, bool Escape, bool AsDefault)
 {
     const QByteArray utf8 = Text.toUtf8();
     pugi::xml_document doc;
@@ -410,8 +418,8 @@ QString PugixmlForm(const QString &Text, bool Escape)
         for (pugi::xml_node n : texts)
             if (first && !Core(QString::fromUtf8(n.value())).isEmpty() && !IsSpace(Core(QString::fromUtf8(n.value()))[0])) {
                 first = false;
-                if (MarkToEscape(all, true) >= 0)
-                    n.set_value(EscapeMark(QString::fromUtf8(n.value()), true).toUtf8().constData());
+                if (MarkToEscape(all, true, AsDefault) >= 0)
+                    n.set_value(EscapeMark(QString::fromUtf8(n.value()), true, false).toUtf8().constData());
             }
     }
     struct TOut : pugi::xml_writer
@@ -431,7 +439,8 @@ QString AsciiOnly(QString Text)
     return Text;
 }
 
-// What was read back, in the same terms.
+// What was read back, in the same terms: a control character that the file held as Android's escape reads back as
+// itself.
 QString ReadBackAsMarkup(const QString &Text)
 {
     QString out;
@@ -440,6 +449,8 @@ QString ReadBackAsMarkup(const QString &Text)
         if (const qsizetype n = CharacterReference(Text, i, value); n && IsControl(value)) {
             out += ControlStandIn(value);
             i += n - 1;
+        } else if (IsControl(Text[i].unicode())) {
+            out += ControlStandIn(Text[i].unicode());
         } else {
             out += Text[i];
         }
@@ -564,6 +575,7 @@ int TFuzzProject::Run(const uint8_t *Data, size_t Size)
     {
         QString ID, Text, Markup;
         bool Empty = false;
+        bool AsDefault = false; // the text is the default's, blanks around either aside
     };
     std::vector<TExpected> expected;
     // A values text typed as markup with a string element in it makes that element a place that saving writes
@@ -588,22 +600,23 @@ int TFuzzProject::Run(const uint8_t *Data, size_t Size)
         if (item->FTranslatedValue.get().contains(QChar(0xFDD0)) && item->FTranslatedValue.get().contains(u'<'))
             continue;
         const QString written = WithSentinelAsReference(item->GetFinalValueToSave(settings.Keep));
+        e.AsDefault = Core(item->FTranslatedValue.get()) == Core(item->FBaseValue.get());
         const bool untranslated = item->FTranslateState == tsDontTranslate || (menu && item->FTranslateState == tsBaseNotPresent);
         if (untranslated && item->FTranslatedValue.isEmpty()) {
             if (!menu) {
                 e.Empty = true;
             } else {
                 const TTranslateItem *b = base->GetItemByID(item->ID);
-                e.Text = Core(EscapeMark(WithSentinelAsReference(b->GetFinalValueToSave(settings.Keep)), false));
+                e.Text = Core(EscapeMark(WithSentinelAsReference(b->GetFinalValueToSave(settings.Keep)), false, true));
             }
         } else if (menu) {
-            e.Text = Core(EscapeMark(written, false));
+            e.Text = Core(EscapeMark(written, false, item->FTranslatedValue.get() == item->FBaseValue.get()));
         } else if (lang->ContentKindOf(item) == ckCData) {
             bool inQuotes = false;
-            e.Text = EscapeMark(EscapeApostrophes(Core(written), inQuotes), false);
+            e.Text = EscapeMark(EscapeApostrophes(Core(written), inQuotes), false, e.AsDefault);
         } else {
             bool inQuotes = false;
-            e.Text = Core(EscapeMark(EscapeApostrophes(written, inQuotes), true));
+            e.Text = Core(EscapeMark(EscapeApostrophes(written, inQuotes), true, e.AsDefault));
             if (lang->ContentKindOf(item) != ckEscapedMarkup && written.contains(u'<'))
                 e.Markup = AsPugixmlReadsIt(written);
         }
@@ -632,15 +645,18 @@ int TFuzzProject::Run(const uint8_t *Data, size_t Size)
         if (read == e.Text)
             continue;
         QStringList typed, back;
-        if (!e.Markup.isEmpty() && Events(e.Markup, true, typed) && Events(ReadBackAsMarkup(read), false, back) && typed == back)
+        if (!e.Markup.isEmpty() && Events(e.Markup, true, e.AsDefault, typed) && Events(ReadBackAsMarkup(read), false, false, back)
+            && typed == back)
             continue;
         // The second parser knows fewer name characters than pugixml: compared again with every character beyond ASCII
         // as one letter, and, where it still refuses the names, as pugixml reads and writes both.
-        if (!e.Markup.isEmpty() && Events(AsciiOnly(e.Markup), true, typed) && Events(AsciiOnly(ReadBackAsMarkup(read)), false, back)
+        if (!e.Markup.isEmpty() && Events(AsciiOnly(e.Markup), true, e.AsDefault, typed)
+            && Events(AsciiOnly(ReadBackAsMarkup(read)), false, false, back)
             && typed == back)
             continue;
-        if (!e.Markup.isEmpty() && !Events(AsciiOnly(e.Markup), true, typed) && !PugixmlForm(e.Markup, true).isEmpty()
-            && PugixmlForm(e.Markup, true) == PugixmlForm(ReadBackAsMarkup(read), false))
+        if (!e.Markup.isEmpty() && !Events(AsciiOnly(e.Markup), true, e.AsDefault, typed)
+            && !PugixmlForm(e.Markup, true, e.AsDefault).isEmpty()
+            && PugixmlForm(e.Markup, true, e.AsDefault) == PugixmlForm(ReadBackAsMarkup(read), false, false))
             continue;
         Fail("an edited text does not read back",
              e.ID + "\nexpected: " + e.Text + "\nread:     " + read + "\nmarkup:   " + typed.join(u'|') + "\nback:     "

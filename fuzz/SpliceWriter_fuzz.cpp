@@ -8,7 +8,7 @@
 // up to a NUL.
 //
 //     CC=clang CXX=clang++ cmake -S . -B build-fuzz -DGLOSSMILL_FUZZ=ON && cmake --build build-fuzz -j4 --target glossmill_fuzz_splice
-//     mkdir -p /tmp/splice-corpus && build-fuzz/fuzz/glossmill_fuzz_splice -max_len=8192 -timeout=10 /tmp/splice-corpus fuzz/splice-seeds
+//     mkdir -p /tmp/splice-corpus && build-fuzz/fuzz/glossmill_fuzz_splice -max_len=8192 -timeout=10 -dict=fuzz/glossmill.dict /tmp/splice-corpus fuzz/splice-seeds
 #include <QByteArray>
 #include <QDir>
 #include <QFile>

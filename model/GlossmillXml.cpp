@@ -307,7 +307,8 @@ void TXmlDocument::setEncoding(const QString &Value)
     pugi::xml_attribute enc = decl.attribute("encoding");
     if (!enc)
         enc = decl.append_attribute("encoding");
-    enc.set_value(GlossmillXml::ToU8(Value).c_str());
+    // A declaration is written as it stands, so its name goes in as its characters are, no escape among them.
+    enc.set_value(Value.toUtf8().constData());
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -413,7 +414,7 @@ QString AfterColon(const char *Name)
 QString BeforeColon(const char *Name)
 {
     const char *colon = std::strchr(Name, ':');
-    return colon ? QString::fromUtf8(Name, colon - Name) : QString();
+    return colon ? ToQ(Name, colon - Name) : QString();
 }
 
 } // namespace
@@ -993,7 +994,7 @@ std::vector<std::pair<std::string, std::string>> UndeclaredPrefixes(const TPrefi
     for (const std::string &prefix : used) {
         if (std::find(Use.Declared.begin(), Use.Declared.end(), prefix) != Use.Declared.end())
             continue;
-        const QString uri = PrefixUri(QString::fromStdString(prefix), Known);
+        const QString uri = PrefixUri(ToQ(prefix), Known);
         if (!uri.isEmpty())
             declarations.emplace_back(prefix, ToU8(uri));
     }

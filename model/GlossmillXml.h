@@ -172,7 +172,7 @@ public:
 
     // The declaration's "encoding", else the name of the encoding detected on load.
     QString Encoding() const;
-    // Sets the declaration's "encoding"; adds a declaration when there is none.
+    // Sets the declaration's "encoding" to the name's characters as they are; adds a declaration when there is none.
     void setEncoding(const QString &Value);
 
     // A character in a text or an attribute value of the last load that a save would not write back as it was read: a

@@ -304,12 +304,27 @@ void TXmlWriter::Attributes(const pugi::xml_node &n, bool Raw)
         FOut += quote;
         const size_t start = FOut.size();
         if (Raw)
-            FOut += a.value();
+            RawValue(a.value());
         else
             Escaped(a.value(), quote);
         if (FMarks)
             FMarks->AttributeValue(a, start, FOut.size());
         FOut += quote;
+    }
+}
+
+void TXmlWriter::RawValue(const char *s)
+{
+    // A control character comes back as the reference it was read from: as it stands, no file holding it is read.
+    for (const char *run = s;; ++s) {
+        const unsigned char c = static_cast<unsigned char>(*s);
+        if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        FOut.append(run, size_t(s - run));
+        if (!c)
+            return;
+        Reference(c);
+        run = s + 1;
     }
 }
 

@@ -108,9 +108,11 @@ private:
     bool SingleQuoted(const void *Attr) const;
     // The end tag of an element.
     void Close(const pugi::xml_node &n);
-    // Raw: the declaration's values, in which no reference stands for a character.
+    // Raw: the declaration's values, written as they stand (RawValue).
     void Attributes(const pugi::xml_node &n, bool Raw = false);
     void Reference(char32_t c);
+    // A value of the declaration, written as it stands but for control characters, which go as references.
+    void RawValue(const char *s);
     // Android's escape of a character that XML cannot hold, its backslash as "&#92;" (or its stand-in for the model).
     void EscapeOf(char32_t c);
     // Quote is the attribute's quote character, 0 for text.

@@ -150,7 +150,7 @@ bool PrefixesBound(const pugi::xml_node &Fragment, const QHash<QString, QString>
             for (pugi::xml_node up = n; up && up.type() == pugi::node_element; up = up.parent())
                 if (up.attribute(declaration.c_str()))
                     return true;
-            return !PrefixUri(QString::fromStdString(prefix), Known).isEmpty();
+            return !PrefixUri(ToQ(prefix), Known).isEmpty();
         };
         if (!bound(n.name()))
             return false;

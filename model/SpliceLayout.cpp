@@ -126,7 +126,7 @@ public:
             if (blank)
                 s.LineStart = FTextStart;
         }
-        s.NameSize = uint16_t(std::min<size_t>(std::strlen(Node.name()), 0xFFFF));
+        s.NameSize = uint32_t(std::strlen(Node.name()));
         FLayout.Sites.push_back(s);
         SiteElements.push_back(Node);
         SiteIDs.push_back(id);

@@ -42,10 +42,10 @@ struct TSpliceLayout
         uint32_t ContentEnd = 0;
         uint32_t End = 0;
         uint32_t ValueStart = 0, ValueEnd = 0; // a menu item's title between its quotes
+        uint32_t NameSize = 0;    // the length of the element's name, for its end tag
         int First = -1, Nth = -1; // the default's first item of its identifier, and the one that belongs here
         int Occurrence = 0;       // the sites of its identifier before it
         int Group = -1;           // the first site of its identifier
-        uint16_t NameSize = 0;
         char Quote = 0;           // the title's quote; 0 for a site without a title
         bool UsualEmptyEnd = true; // an empty element ends as the document usually writes one, else as EmptyEnds has it
     };

@@ -649,8 +649,65 @@ INSTANTIATE_TEST_SUITE_P(
                        "x <foo:bar xmlns:foo=\"urn:x\">y</foo:bar>", ""},
         TTypedTextCase{"PrefixOfAndroidFiles", false, "A", "Eins", "<xliff:g id=\"n\">%d</xliff:g> x",
                        "<xliff:g id=\"n\">%d</xliff:g> x", ""},
-        TTypedTextCase{"XmlPrefix", false, "A", "Eins", "x <b xml:lang=\"de\">y</b>", "x <b xml:lang=\"de\">y</b>", ""}),
+        TTypedTextCase{"XmlPrefix", false, "A", "Eins", "x <b xml:lang=\"de\">y</b>", "x <b xml:lang=\"de\">y</b>", ""},
+        // A prefix is its whole name: one that begins with a zero-width no-break space is not Android's xliff.
+        TTypedTextCase{"PrefixAfterZeroWidthNoBreakSpace", false, "A", "Eins", "x <\xEF\xBB\xBFxliff:g>y</\xEF\xBB\xBFxliff:g>",
+                       "x &lt;\xEF\xBB\xBFxliff:g&gt;y&lt;/\xEF\xBB\xBFxliff:g&gt;", ""}),
     [](const auto &Info) { return std::string(Info.param.Name); });
+
+// A name's prefix that nothing declares stays undeclared, also one that begins with a zero-width no-break space: it is
+// not the prefix after that character, which the file declares.
+TEST(SavedFilesReopen, PrefixAfterZeroWidthNoBreakSpaceStaysUndeclared)
+{
+    const QByteArray menu = "<menu xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
+                            "  <item android:id=\"@+id/a\" android:title=\"%1\" />\n"
+                            "  <item \xEF\xBB\xBF" "android:id=\"@+id/b\" />\n"
+                            "</menu>\n";
+    for (const bool splice : {false, true}) {
+        SCOPED_TRACE(splice ? "splice writer" : "tree writer");
+        const TWriterChoice choice(splice);
+        TNodePair project;
+        project.FileName = "main.xml";
+        ASSERT_TRUE(project.Open(QByteArray(menu).replace("%1", "A"), QByteArray(menu).replace("%1", "Eins"), true));
+        ASSERT_TRUE(project.LangParsed);
+        EXPECT_EQ(project.WorkFile().toStdString(), QByteArray(menu).replace("%1", "Eins").toStdString());
+        Edit(*project.Lang, project.Item("@+id/a"), "Zwei");
+        ASSERT_TRUE(project.Lang->SaveFile(QString()));
+        EXPECT_EQ(project.LangFile().toStdString(), QByteArray(menu).replace("%1", "Zwei").toStdString());
+    }
+}
+
+// Declarations that saves must write as they stood for the files to open again: a language's encoding name that no
+// codec knows, holding a character XML cannot hold (U+FFFE), and a default's reference to a control character, which
+// as it stands no file may hold.
+TEST(SavedFilesReopen, DeclarationsStayAsTheyStood)
+{
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Default, Language, Written;
+    };
+    const QByteArray usual = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    const QByteArray noncharacter = "<?xml version=\"1.0\" encoding=\"utf-\xEF\xBF\xBE" "8\"?>\n";
+    const QByteArray control = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"&#1;\"?>\n";
+    const TCase cases[] = {{"NoncharacterInTheLanguagesEncodingName", usual, noncharacter, noncharacter},
+                           {"ControlReferencedInTheDefaults", control, usual, control}};
+    for (const TCase &c : cases)
+        for (const bool splice : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (splice ? ", splice writer" : ", tree writer"));
+            const TWriterChoice choice(splice);
+            TNodePair project;
+            ASSERT_TRUE(project.Open(ValuesXml(StringXml("a", "A"), c.Default), ValuesXml(StringXml("a", "Eins"), c.Language)));
+            ASSERT_TRUE(project.LangParsed);
+            EXPECT_EQ(project.WorkFile().toStdString(), ValuesXml(StringXml("a", "Eins"), c.Written).toStdString());
+            Edit(*project.Lang, project.Item("a"), "Zwei");
+            ASSERT_TRUE(project.Lang->SaveFile(QString()));
+            EXPECT_EQ(project.LangFile().toStdString(), ValuesXml(StringXml("a", "Zwei"), c.Written).toStdString());
+            const TReopened again(project);
+            ASSERT_TRUE(again.Opened());
+            EXPECT_EQ(again.Text("a").toStdString(), "Zwei");
+        }
+}
 
 // What a file held that XML cannot hold (a reference to a control character, U+FFFF as it stands), which Glossmill
 // reads and Android's tools refuse, goes back as Android's escape: in a string, which reads back as that character,

@@ -444,3 +444,29 @@ TEST(SpliceWriterChoice, ReadingTheDocumentOrTypingAStringElementChangesNoByte)
         EXPECT_EQ(splice.TreeWritten, 2);
     }
 }
+
+// A string element whose name is longer than 64 KiB (a long prefix) ends with its whole name, so that the work file and
+// every save open again, as the tree writer's do.
+TEST(SpliceWriterChoice, LongElementNameEndsWhole)
+{
+    const QByteArray prefix(70000, 'p');
+    auto file = [&prefix](const char *Text) {
+        return "<resources xmlns:" + prefix + "=\"urn:p\">\n    <" + prefix + ":string name=\"a\">" + Text + "</" + prefix
+            + ":string>\n</resources>\n";
+    };
+    struct TRestore
+    {
+        ~TRestore() { TTransResourceFileNode::SpliceWriting = true; }
+    } restore;
+    for (const bool splice : {false, true}) {
+        SCOPED_TRACE(splice ? "spliced" : "tree writer");
+        TTransResourceFileNode::SpliceWriting = splice;
+        TNodePair project;
+        ASSERT_TRUE(project.Open(file("A"), file("Eins")));
+        ASSERT_TRUE(project.LangParsed);
+        EXPECT_EQ(FirstDifference(file("Eins"), project.WorkFile(), "expected", "work file"), "");
+        Edit(*project.Lang, project.Item("a"), "Zwei");
+        ASSERT_TRUE(project.Lang->SaveFile(QString()));
+        EXPECT_EQ(FirstDifference(file("Zwei"), project.LangFile(), "expected", "saved"), "");
+    }
+}
