@@ -42,8 +42,9 @@ bool LocalIs(const char *Name, const char *Local)
     return std::strcmp(colon ? colon + 1 : Name, Local) == 0;
 }
 
-// Files in which saving has to guess: values strings inside other strings (each is written as well as the one around
-// it), menu items with two ids or titles (written into the first, read from another). Their texts are not judged.
+// Files in which saving has to guess: values strings inside another value (a string, a plural's or an array's item:
+// each is written as well as the value around it), menu items with two ids or titles (written into the first, read
+// from another). Their texts are not judged.
 bool Guesswork(const QByteArray &File)
 {
     pugi::xml_document doc;
@@ -54,7 +55,9 @@ bool Guesswork(const QByteArray &File)
             continue;
         if (LocalIs(n.name(), "string") && n.attribute("name"))
             for (pugi::xml_node up = n.parent(); up; up = up.parent())
-                if (up.type() == pugi::node_element && LocalIs(up.name(), "string"))
+                if (up.type() == pugi::node_element
+                    && (LocalIs(up.name(), "string") || LocalIs(up.name(), "item") || LocalIs(up.name(), "plurals")
+                        || LocalIs(up.name(), "string-array")))
                     return true;
         if (LocalIs(n.name(), "item")) {
             int ids = 0, titles = 0;
