@@ -172,6 +172,15 @@ bool ParseFragment(std::string_view Text, pugi::xml_document &Fragment, bool Nee
     const pugi::xml_parse_result result = Fragment.load_buffer(Text.data(), Text.size(), FragmentParseFlags, pugi::encoding_utf8);
     if (!result)
         return false;
+    // pugixml takes a U+FEFF at the start of what it parses for a byte-order mark and drops it: it is the text's own.
+    static const char zwnbsp[] = "\xEF\xBB\xBF";
+    if (Text.substr(0, 3) == zwnbsp) {
+        pugi::xml_node first = Fragment.first_child();
+        if (first.type() == pugi::node_pcdata)
+            first.set_value((zwnbsp + std::string(first.value())).c_str());
+        else
+            Fragment.prepend_child(pugi::node_pcdata).set_value(zwnbsp);
+    }
     bool element = false;
     for (pugi::xml_node n = Fragment.first_child(); n; n = NextNode(n, Fragment)) {
         switch (n.type()) {

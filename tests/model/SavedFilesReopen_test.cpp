@@ -573,6 +573,33 @@ struct TWriterChoice
 
 } // namespace
 
+// A zero-width no-break space at the start of markup, which the fragment's parser took for a byte-order mark: kept
+// whether the file held it or the translator typed it, by both writers.
+TEST(SavedFilesReopen, ZeroWidthNoBreakSpaceBeforeMarkupStays)
+{
+    const QString bom(QChar(0xFEFF));
+    for (const bool splice : {false, true}) {
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(std::string(splice ? "splice writer, " : "tree writer, ") + (typed ? "typed" : "as read"));
+            const TWriterChoice choice(splice);
+            TNodePair project;
+            ASSERT_TRUE(project.Open(ValuesXml(StringXml("a", "A <b>B</b>")), ValuesXml(StringXml("a", "\xEF\xBB\xBFx <b>y</b>"))));
+            ASSERT_TRUE(project.LangParsed);
+            ASSERT_EQ(project.Item("a")->FTranslatedValue.get(), bom + "x <b>y</b>");
+            const QString text = typed ? bom + "<b>z</b> w" : bom + "x <b>y</b>";
+            if (typed)
+                Edit(*project.Lang, project.Item("a"), text);
+            else
+                Mark(*project.Lang, project.Item("a"), tsNeedBetter);
+            ASSERT_TRUE(project.Lang->SaveFile(QString()));
+            EXPECT_TRUE(project.LangFile().contains("<string name=\"a\">\xEF\xBB\xBF")) << project.LangFile().toStdString();
+            const TReopened again(project);
+            ASSERT_TRUE(again.Opened());
+            EXPECT_EQ(again.Text("a"), text);
+        }
+    }
+}
+
 TEST_P(TypedTexts, ReachTheBuildAndOpenAgainAsTyped)
 {
     const TTypedTextCase &c = GetParam();
