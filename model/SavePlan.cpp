@@ -161,6 +161,24 @@ bool PrefixesBound(const pugi::xml_node &Fragment, const QHash<QString, QString>
     return true;
 }
 
+// Whether Text holds a character reference to NUL ("&#0;", "&#x00;"): pugixml puts the NUL into the parsed value,
+// where it ends the value and hides the rest of that text from every later look.
+bool ReferencesNul(std::string_view Text)
+{
+    for (size_t at = Text.find("&#"); at != std::string_view::npos; at = Text.find("&#", at + 2)) {
+        size_t i = at + 2;
+        const bool hex = i < Text.size() && (Text[i] == 'x' || Text[i] == 'X');
+        if (hex)
+            ++i;
+        const size_t digits = i;
+        while (i < Text.size() && Text[i] == '0')
+            ++i;
+        if (i > digits && i < Text.size() && Text[i] == ';')
+            return true;
+    }
+    return false;
+}
+
 // Parses Text as element content; false unless it is well-formed and safe to put inside an element, and reads back as
 // it was written. Known: the namespaces of the file, where every prefix must be bound (typed markup).
 bool ParseFragment(std::string_view Text, pugi::xml_document &Fragment, bool NeedElement,
@@ -168,6 +186,8 @@ bool ParseFragment(std::string_view Text, pugi::xml_document &Fragment, bool Nee
 {
     // pugixml drops a "<" that ends the text; written as parsed, the typed text would lose it.
     if (!Text.empty() && Text.back() == '<')
+        return false;
+    if (ReferencesNul(Text))
         return false;
     const pugi::xml_parse_result result = Fragment.load_buffer(Text.data(), Text.size(), FragmentParseFlags, pugi::encoding_utf8);
     if (!result)

@@ -668,6 +668,8 @@ INSTANTIATE_TEST_SUITE_P(
         TTypedTextCase{"BeyondUnicodeReferencedInMarkup", false, "A <b>x</b>", "A <b>x</b>", "<b>x</b> &#x110000;",
                        "&lt;b&gt;x&lt;/b&gt; &amp;#x110000;", ""},
         TTypedTextCase{"ControlReferencedInMarkup", false, "A", "Eins", "<b>x</b>&#11;", "&lt;b&gt;x&lt;/b&gt;&amp;#11;", ""},
+        TTypedTextCase{"NulReferencedInMarkup", false, "A", "Eins", "<b>x</b>&#x00;y <i>z</i>",
+                       "&lt;b&gt;x&lt;/b&gt;&amp;#x00;y &lt;i&gt;z&lt;/i&gt;", ""},
         // Typed markup whose prefix nothing binds is text; bound, it is markup.
         TTypedTextCase{"UnboundPrefix", false, "A", "Eins", "x <foo:bar>y</foo:bar>", "x &lt;foo:bar&gt;y&lt;/foo:bar&gt;", ""},
         TTypedTextCase{"UnboundPrefixOfAnAttribute", false, "A", "Eins", "x <b foo:c=\"1\">y</b>",
