@@ -434,12 +434,20 @@ QString PugixmlForm(const QString &Text, bool Escape, bool AsDefault)
     return Core(QString::fromStdString(out.Text));
 }
 
-QString AsciiOnly(QString Text)
+// Every character beyond ASCII as one letter, also one that a reference names.
+QString AsciiOnly(const QString &Text)
 {
-    for (QChar &c : Text)
-        if (c.unicode() >= 0x80)
-            c = u'Q';
-    return Text;
+    QString out;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        uint value = 0;
+        if (const qsizetype n = CharacterReference(Text, i, value); n && value >= 0x80) {
+            out += u'Q';
+            i += n - 1;
+        } else {
+            out += Text[i].unicode() >= 0x80 ? QChar(u'Q') : Text[i];
+        }
+    }
+    return out;
 }
 
 // What was read back, in the same terms: a control character that the file held as Android's escape reads back as
