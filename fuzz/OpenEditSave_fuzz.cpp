@@ -469,6 +469,31 @@ QString ReadBackAsMarkup(const QString &Text)
     return out;
 }
 
+// What was read back of a content that holds no element, which reading shows as the text it is: a control character
+// as its stand-in.
+QString ReadBackAsText(const QString &Text)
+{
+    QString out;
+    for (const QChar c : Text)
+        out += IsControl(c.unicode()) ? ControlStandIn(c.unicode()) : c;
+    return out;
+}
+
+// Whether typed markup holds texts and CDATA sections only, and Read is their text.
+bool TextOnlyReadsBack(const QString &Markup, bool AsDefault, const QString &Read)
+{
+    QStringList typed;
+    for (const QString &markup : {Markup, AsciiOnly(Markup)}) {
+        if (!Events(markup, true, AsDefault, typed))
+            continue;
+        if (typed.size() > 1 || (typed.size() == 1 && !typed[0].startsWith(u'T')))
+            return false;
+        const QString read = Core(ReadBackAsText(Read));
+        return typed.value(0).mid(1) == (markup == Markup ? read : AsciiOnly(read));
+    }
+    return false;
+}
+
 class TFuzzProject
 {
 public:
@@ -654,6 +679,8 @@ int TFuzzProject::Run(const uint8_t *Data, size_t Size)
             continue;
         }
         if (read == e.Text)
+            continue;
+        if (!e.Markup.isEmpty() && TextOnlyReadsBack(e.Markup, e.AsDefault, read))
             continue;
         QStringList typed, back;
         if (!e.Markup.isEmpty() && Events(e.Markup, true, e.AsDefault, typed) && Events(ReadBackAsMarkup(read), false, false, back)
