@@ -236,6 +236,31 @@ private:
 
 namespace GlossmillXml {
 
+// The blanks of XML (space, tab, line feed, carriage return): reading splits them off a text's ends.
+inline bool IsXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+inline bool IsWhitespaceOnly(const char *s)
+{
+    for (; *s; ++s)
+        if (!IsXmlSpace(*s))
+            return false;
+    return true;
+}
+
+// Text without the blanks at its ends; all of it when it is blanks only (or has none), as reading splits a text.
+inline std::string_view BlankCore(std::string_view Text)
+{
+    size_t start = 0, end = Text.size();
+    while (start < end && IsXmlSpace(Text[start]))
+        ++start;
+    while (end > start && IsXmlSpace(Text[end - 1]))
+        --end;
+    return start == end ? Text : Text.substr(start, end - start);
+}
+
 // UTF-8 of the tree to a string, keeping a U+FEFF at its start: it is a character of the text, not a byte-order mark.
 // A character that XML cannot hold stands in the tree as Android's escape of it (see ToU8) and comes back as itself.
 QString ToQ(const char *Utf8, qsizetype Size = -1);

@@ -1,12 +1,17 @@
 #pragma once
 // What the XML layer's files share: the document (GlossmillXml.cpp), its reader, its writer and the layout that
 // the two keep between them. Not for use outside them.
+#include "GlossmillXml.h"
+
 #include <QString>
 
 #include <string>
 #include <unordered_set>
 
 namespace GlossmillXml::Impl {
+
+using GlossmillXml::IsWhitespaceOnly;
+using GlossmillXml::IsXmlSpace;
 
 // Stands in the tree for a "&#0160;" that a translation holds, so that the writer can put the reference itself
 // into the file. U+FDD0 is a noncharacter: real text never holds it. This is its UTF-8.
@@ -40,19 +45,6 @@ inline int EscapedCharAt(const char *p, const char *End)
         c = c * 16 + digit;
     }
     return NeedsEscape(char32_t(c)) ? c : -1;
-}
-
-inline bool IsXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-inline bool IsWhitespaceOnly(const char *s)
-{
-    for (; *s; ++s)
-        if (!IsXmlSpace(*s))
-            return false;
-    return true;
 }
 
 // An encoding's name as the declaration gives it, compared loosely: upper case, no blanks around it, no "_".

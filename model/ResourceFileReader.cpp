@@ -23,27 +23,6 @@ void AddNamespacesAround(const pugi::xml_node &Element, const pugi::xml_node &Ro
                 Known.insert(ToQ(a.name() + 6), ToQ(a.value()));
 }
 
-bool IsSplitSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// SplitWhiteSpace on bytes: the core's first byte and its end; all whitespace, or none, stays whole.
-void SplitBytes(const char *Text, size_t Size, size_t &CoreStart, size_t &CoreEnd)
-{
-    size_t start = 0, end = Size;
-    while (start < Size && IsSplitSpace(Text[start]))
-        ++start;
-    while (end > start && IsSplitSpace(Text[end - 1]))
-        --end;
-    if (start == end) {
-        start = 0;
-        end = Size;
-    }
-    CoreStart = start;
-    CoreEnd = end;
-}
-
 // Whether the bytes are well-formed UTF-8. A reference can decode to what is not (a lone surrogate).
 bool IsWellFormedUtf8(const char *Text, size_t Size)
 {
@@ -167,10 +146,11 @@ TTranslateItem *TFileReader::ParsedItemByID(const QString &ID)
 void TFileReader::AddParsedItem(const TItemText &ID, const char *Text, size_t Size, tContentKind Kind,
                                            int BaseFirst, bool ThroughWriter)
 {
-    size_t coreStart = 0, coreEnd = 0;
-    SplitBytes(Text, Size, coreStart, coreEnd);
-    const char *core = Text + coreStart;
-    const size_t coreSize = coreEnd - coreStart;
+    // SplitWhiteSpace on bytes.
+    const std::string_view coreText = BlankCore(std::string_view(Text, Size));
+    const char *core = coreText.data();
+    const size_t coreSize = coreText.size();
+    const size_t coreStart = size_t(core - Text), coreEnd = coreStart + coreSize;
     const int index = int(FFile.Items.size());
     auto owned = std::make_unique<TTranslateItem>();
     TTranslateItem *item = owned.get();

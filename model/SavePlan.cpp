@@ -17,30 +17,6 @@ namespace {
 const unsigned FragmentParseFlags = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment
     | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype;
 
-bool IsSplitSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool IsWhitespaceOnly(const char *s)
-{
-    for (; *s; ++s)
-        if (!IsSplitSpace(*s))
-            return false;
-    return true;
-}
-
-// Text without the blanks around it, all of it when it is nothing but blanks.
-std::string_view Core(std::string_view Text)
-{
-    size_t start = 0, end = Text.size();
-    while (start < end && IsSplitSpace(Text[start]))
-        ++start;
-    while (end > start && IsSplitSpace(Text[end - 1]))
-        --end;
-    return start == end ? Text : Text.substr(start, end - start);
-}
-
 // Whether a text is its default's text, blanks around either aside; asked only where the answer decides something.
 class TAsDefault
 {
@@ -51,7 +27,7 @@ public:
     {
         if (FSame < 0) {
             std::string buffer;
-            FSame = Core(FText) == Core(FDefault->Utf8(buffer));
+            FSame = BlankCore(FText) == BlankCore(FDefault->Utf8(buffer));
         }
         return FSame > 0;
     }
@@ -82,7 +58,7 @@ bool NamesAttributeType(QStringView Reference)
 // the text do not count.
 qsizetype ReferenceMarkToEscape(std::string_view Text, bool SkipSpace, const TAsDefault &AsDefault)
 {
-    const std::string_view core = SkipSpace ? Core(Text) : Text;
+    const std::string_view core = SkipSpace ? BlankCore(Text) : Text;
     if (core.empty() || (core[0] != '@' && core[0] != '?'))
         return -1;
     const qsizetype start = core.data() - Text.data();
@@ -97,7 +73,7 @@ qsizetype ReferenceMarkToEscape(std::string_view Text, bool SkipSpace, const TAs
 // Whether the text's first character but blanks is a reference mark.
 bool StartsWithMark(const char *Text)
 {
-    while (IsSplitSpace(*Text))
+    while (IsXmlSpace(*Text))
         ++Text;
     return *Text == '@' || *Text == '?';
 }
@@ -213,7 +189,7 @@ bool ParseFragment(std::string_view Text, pugi::xml_document &Fragment, bool Nee
             // character, and in a comment "--" or a final "-".
             for (const char *v : {n.name(), n.value()})
                 for (const char *c = v; *c; ++c)
-                    if ((static_cast<unsigned char>(*c) < 0x20 && !IsSplitSpace(*c))
+                    if ((static_cast<unsigned char>(*c) < 0x20 && !IsXmlSpace(*c))
                         || (n.type() == pugi::node_comment && *c == '-' && (c[1] == '-' || !c[1])))
                         return false;
             break;
@@ -366,7 +342,7 @@ TContent TSavePlan::Content(const TItemText &Value, tContentKind Kind, const TIt
     if (Kind == ckCData) {
         // Blanks around the text stay outside the section, as they stood.
         const std::string_view all(text);
-        const std::string_view inside = Core(all);
+        const std::string_view inside = BlankCore(all);
         const size_t start = size_t(inside.data() - all.data()), end = start + inside.size();
         std::string apostrophes, marked;
         const std::string_view escaped = EscapedApostrophes(all.substr(start, end - start), nullptr, apostrophes);

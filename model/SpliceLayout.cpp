@@ -119,13 +119,9 @@ public:
         s.Start = at;
         s.LineStart = at;
         const pugi::xml_node before = Node.previous_sibling();
-        if (before && before == FText && before.type() == pugi::node_pcdata && std::strchr(before.value(), '\n')) {
-            bool blank = true;
-            for (const char *c = before.value(); *c && blank; ++c)
-                blank = *c == ' ' || *c == '\t' || *c == '\n' || *c == '\r';
-            if (blank)
-                s.LineStart = FTextStart;
-        }
+        if (before && before == FText && before.type() == pugi::node_pcdata && std::strchr(before.value(), '\n')
+            && IsWhitespaceOnly(before.value()))
+            s.LineStart = FTextStart;
         s.NameSize = uint32_t(std::strlen(Node.name()));
         FLayout.Sites.push_back(s);
         SiteElements.push_back(Node);
